@@ -1,0 +1,10 @@
+// Showing a rendered picture in a window.
+#pragma once
+
+#include "platform/win32_types.h"
+
+// Shows a BGRA picture (B, G, R, A bytes per pixel, rows `pitch` bytes apart)
+// in the window's client area: blitted to the SDL window, or kept by the
+// headless window. When LUMAGRID_SNAPSHOT names a file, the picture is also
+// written there as an 8-bit RGBA PNG.
+void PresentToWindow(HWND window, const BYTE* bgra, UINT width, UINT height, UINT pitch);
