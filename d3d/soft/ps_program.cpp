@@ -271,7 +271,7 @@ class Decoder {
     if (IsRelative(reg) || ResultModifier(reg) != 0 || ResultShift(reg) != 0) return false;
     const int type = RegType(reg);
     if (type != kTemp && type != kAddrOrTexture) return false;
-    const std::uint32_t asSource = (reg & 0x80001FFF) | 0x00E40000;
+    const std::uint32_t asSource = (reg & 0xF0001FFF) | 0x00E40000;
     PsInstruction ins;
     ins.op = PsOp::Texkill;
     ins.mask = static_cast<std::uint8_t>(WriteMask(reg));
