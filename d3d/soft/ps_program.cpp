@@ -18,9 +18,6 @@ constexpr std::uint32_t kVersion20 = 0xFFFF0200;
 constexpr std::uint32_t kTemps = 12;
 constexpr std::uint32_t kConsts = 32;
 constexpr std::uint32_t kColorOuts = 4;
-// A program longer than this many tokens cannot be a ps_2_0 shader: 96
-// instructions of at most 6 tokens, 32 defs, dcls and comments of 32K tokens.
-constexpr std::size_t kMaxStreamTokens = 1u << 20;
 
 // Opcodes of the token format.
 enum : std::uint32_t {
@@ -422,22 +419,6 @@ class Decoder {
 };
 
 }  // namespace
-
-std::size_t ShaderStreamLength(const std::uint32_t* tokens, std::size_t limit) {
-  if (tokens == nullptr || limit == 0) return 0;
-  limit = std::min(limit, kMaxStreamTokens);
-  std::size_t at = 1;
-  while (at < limit) {
-    const std::uint32_t token = tokens[at];
-    if (token == kEndToken) return at + 1;
-    if (Opcode(token) == kCommentOpcode) {
-      at += 1 + CommentLength(token);
-    } else {
-      at += 1 + InstructionLength(token);
-    }
-  }
-  return 0;
-}
 
 std::optional<PsProgram> DecodePixelShader(std::span<const std::uint32_t> tokens) {
   Decoder decoder(tokens);

@@ -88,10 +88,6 @@ struct PsProgram {
 
 // Decodes a ps_2_0 token stream. Refuses (nullopt) another version, an unknown
 // or misplaced instruction, a register out of range for its use, a stream
-// that runs out before the end token, or anything after the end token.
+// that runs out before the end token.
 // `tokens` may be longer than the stream; decoding stops at the end token.
 std::optional<PsProgram> DecodePixelShader(std::span<const std::uint32_t> tokens);
-
-// Size in tokens of the stream up to and including its end token, or 0 when
-// no end token is found within `limit` tokens.
-std::size_t ShaderStreamLength(const std::uint32_t* tokens, std::size_t limit);
