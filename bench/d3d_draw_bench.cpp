@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace d3dsoft;
+
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 

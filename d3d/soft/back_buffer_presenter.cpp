@@ -5,6 +5,8 @@
 #include "d3d/soft/texel_fetch.h"
 #include "platform/present.h"
 
+namespace d3dsoft {
+
 namespace {
 
 void ConvertRow(const SurfaceView& surface, std::uint32_t y, std::uint32_t* out) {
@@ -35,3 +37,5 @@ void BackBufferPresenter::Present(HWND window, const SurfaceView& backBuffer) {
   PresentToWindow(window, bgra_.data(), backBuffer.width, backBuffer.height,
                   static_cast<UINT>(pitch));
 }
+
+}  // namespace d3dsoft

@@ -7,6 +7,8 @@
 
 #include "d3d/soft/draw_state.h"
 
+namespace d3dsoft {
+
 class BackBufferPresenter {
  public:
   // Converts the surface (any render target format) and shows it.
@@ -15,3 +17,5 @@ class BackBufferPresenter {
  private:
   std::vector<BYTE> bgra_;  // kept between presents: same size every frame
 };
+
+}  // namespace d3dsoft

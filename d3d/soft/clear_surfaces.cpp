@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#include "d3d/soft/format_support.h"
 #include "d3d/soft/output_merger.h"
+
+namespace d3dsoft {
 
 namespace {
 
@@ -124,3 +127,5 @@ HRESULT ClearSoft(const DrawState& state, DWORD count, const D3DRECT* rects, DWO
   }
   return S_OK;
 }
+
+}  // namespace d3dsoft

@@ -5,7 +5,11 @@
 
 #include "d3d/soft/draw_state.h"
 
+namespace d3dsoft {
+
 // D3DERR_INVALIDCALL for no flags, a rectangle count without rectangles, or
 // a depth or stencil clear without a depth buffer.
 HRESULT ClearSoft(const DrawState& state, DWORD count, const D3DRECT* rects, DWORD flags,
                   D3DCOLOR color, float z, DWORD stencil);
+
+}  // namespace d3dsoft

@@ -6,10 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "d3d/soft/format_support.h"
 #include "d3d/soft/output_merger.h"
 #include "d3d/soft/pixel_stage.h"
 #include "d3d/soft/screen_triangles.h"
 #include "d3d/soft/triangle_rasterizer.h"
+
+namespace d3dsoft {
 
 namespace {
 
@@ -102,3 +105,5 @@ HRESULT DrawPrimitiveSoft(const DrawState& state, D3DPRIMITIVETYPE type, UINT pr
   }
   return S_OK;
 }
+
+}  // namespace d3dsoft

@@ -11,6 +11,8 @@
 #include "d3d/soft/ps_program.h"
 #include "d3d/soft/texture_sampler.h"
 
+namespace d3dsoft {
+
 struct SurfaceView {
   std::uint8_t* bits = nullptr;
   std::uint32_t pitch = 0;
@@ -56,3 +58,5 @@ struct DrawState {
   const PsProgram* pixelShader = nullptr;
   const float (*shaderConstants)[4] = nullptr;  // c0..c31
 };
+
+}  // namespace d3dsoft

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace d3dsoft {
+
 namespace {
 
 bool ReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
@@ -98,3 +100,5 @@ void CombineStage0(const DrawState& state, const float* const diffuse[4],
     Combine(op, a, b, diffuse[k], out[k], count);
   }
 }
+
+}  // namespace d3dsoft

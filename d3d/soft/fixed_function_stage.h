@@ -5,6 +5,8 @@
 
 #include "d3d/soft/draw_state.h"
 
+namespace d3dsoft {
+
 // True when the stage reads its texture (so the span must be sampled).
 bool StageReadsTexture(const DrawState& state);
 
@@ -12,3 +14,5 @@ bool StageReadsTexture(const DrawState& state);
 // may not alias the inputs.
 void CombineStage0(const DrawState& state, const float* const diffuse[4],
                    const float* const texture[4], float* const out[4], int count);
+
+}  // namespace d3dsoft

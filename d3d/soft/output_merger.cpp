@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace d3dsoft {
+
 namespace {
 
 constexpr int kMaxSpan = 64;
@@ -205,19 +207,6 @@ void MergeTyped(const DrawState& state, int x, int y, int count, float* const co
 
 }  // namespace
 
-bool IsRenderTargetFormat(D3DFORMAT format) {
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void MergeSpan(const DrawState& state, int x, int y, int count, float* const color[4],
                const float* alive) {
   switch (state.target.format) {
@@ -265,3 +254,5 @@ std::uint32_t PackTargetColor(D3DFORMAT format, D3DCOLOR color) {
       return 0;
   }
 }
+
+}  // namespace d3dsoft

@@ -6,6 +6,8 @@
 #include "d3d/soft/fixed_function_stage.h"
 #include "d3d/soft/output_merger.h"
 
+namespace d3dsoft {
+
 namespace {
 
 constexpr int kDiffuse = 0;
@@ -117,3 +119,5 @@ void PixelStage::Sample(unsigned sampler, const float* const coord[4], int count
   SampleTexture(state_.textures[sampler], state_.samplers[sampler], coord[0], coord[1], count,
                 lodBias, ddy, rows);
 }
+
+}  // namespace d3dsoft

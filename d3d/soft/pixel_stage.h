@@ -8,6 +8,8 @@
 #include "d3d/soft/ps_machine.h"
 #include "d3d/soft/triangle_rasterizer.h"
 
+namespace d3dsoft {
+
 class PixelStage : private PsTextureSource {
  public:
   explicit PixelStage(const DrawState& state);
@@ -32,3 +34,5 @@ class PixelStage : private PsTextureSource {
   alignas(64) float texel_[4][kPsLanes];
   alignas(64) float alive_[kPsLanes];
 };
+
+}  // namespace d3dsoft

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace d3dsoft {
+
 namespace {
 
 // Scalar instructions read the last swizzled component (a replicate swizzle
@@ -308,3 +310,5 @@ void PsMachine::Kill(const PsInstruction& ins, const float* const src[4], int co
     }
   }
 }
+
+}  // namespace d3dsoft

@@ -8,6 +8,8 @@
 
 #include "d3d/soft/ps_program.h"
 
+namespace d3dsoft {
+
 constexpr int kPsLanes = 64;
 
 struct alignas(64) PsVector {
@@ -60,3 +62,5 @@ class PsMachine {
   alignas(64) float alive_[kPsLanes];
   alignas(64) float scratch_[kPsLanes];
 };
+
+}  // namespace d3dsoft

@@ -9,6 +9,8 @@
 
 #include "d3d/soft/shader_tokens.h"
 
+namespace d3dsoft {
+
 using namespace shader_tokens;
 
 namespace {
@@ -425,3 +427,5 @@ std::optional<PsProgram> DecodePixelShader(std::span<const std::uint32_t> tokens
   if (!decoder.Run()) return std::nullopt;
   return decoder.Take();
 }
+
+}  // namespace d3dsoft

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+namespace d3dsoft {
+
 enum class PsOp : std::uint8_t {
   Mov,
   Add,
@@ -91,3 +93,5 @@ struct PsProgram {
 // that runs out before the end token.
 // `tokens` may be longer than the stream; decoding stops at the end token.
 std::optional<PsProgram> DecodePixelShader(std::span<const std::uint32_t> tokens);
+
+}  // namespace d3dsoft

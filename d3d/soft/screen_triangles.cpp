@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace d3dsoft {
+
 namespace {
 
 // Screen-space clipping keeps coordinates within this many pixels of the
@@ -210,3 +212,5 @@ void BuildScreenTriangles(const DrawState& state, D3DPRIMITIVETYPE type, UINT pr
     }
   }
 }
+
+}  // namespace d3dsoft

@@ -8,6 +8,8 @@
 
 #include "d3d/soft/draw_state.h"
 
+namespace d3dsoft {
+
 // Interpolated vertex attributes: diffuse r, g, b, a and texture u, v.
 constexpr int kVertexAttributes = 6;
 
@@ -35,3 +37,5 @@ UINT VertexSize(DWORD fvf);
 void BuildScreenTriangles(const DrawState& state, D3DPRIMITIVETYPE type, UINT primitiveCount,
                           const std::uint8_t* vertices, UINT stride,
                           std::vector<ScreenTriangle>& out);
+
+}  // namespace d3dsoft

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace d3dsoft {
+
 namespace shader_tokens {
 
 constexpr std::uint32_t kEndToken = 0x0000FFFF;
@@ -91,3 +93,5 @@ constexpr std::uint32_t kResultPartialPrecision = 0x2;
 constexpr std::uint32_t kResultCentroid = 0x4;
 
 }  // namespace shader_tokens
+
+}  // namespace d3dsoft

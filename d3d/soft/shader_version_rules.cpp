@@ -4,6 +4,8 @@
 
 #include "d3d/soft/shader_tokens.h"
 
+namespace d3dsoft {
+
 namespace {
 
 constexpr int kColumns = 15;
@@ -204,3 +206,5 @@ InstructionLimits FindInstructionLimits(int column) {
   };
   return kLimits[column];
 }
+
+}  // namespace d3dsoft

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace d3dsoft {
+
 // The versions the runtime knows, in the order of their columns.
 enum class ShaderVersion : int {
   Vs11,
@@ -77,3 +79,5 @@ struct InstructionLimits {
 };
 
 InstructionLimits FindInstructionLimits(int column);
+
+}  // namespace d3dsoft

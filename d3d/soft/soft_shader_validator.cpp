@@ -7,6 +7,8 @@
 #include "d3d/soft/shader_tokens.h"
 #include "d3d/soft/shader_version_rules.h"
 
+namespace d3dsoft {
+
 using namespace shader_tokens;
 
 namespace {
@@ -391,6 +393,8 @@ void SoftShaderValidator::CountSlots(bool texture, int slots) {
   }
 }
 
+}  // namespace d3dsoft
+
 IDirect3DShaderValidator9* Direct3DShaderValidatorCreate9() {
-  return new (std::nothrow) SoftShaderValidator();
+  return new (std::nothrow) d3dsoft::SoftShaderValidator();
 }

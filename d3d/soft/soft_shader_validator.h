@@ -9,6 +9,8 @@
 
 #include "d3d/shader_validator.h"
 
+namespace d3dsoft {
+
 // Numbers of the findings.
 enum ValidatorFinding : DWORD {
   kFindingBadVersion = 1,
@@ -79,6 +81,8 @@ class SoftShaderValidator final : public IDirect3DShaderValidator9 {
   std::set<std::pair<int, std::uint32_t>> declared_;
   unsigned tempWritten_[32] = {};
 };
+
+}  // namespace d3dsoft
 
 // The export "Direct3DShaderValidatorCreate9" of d3d9.dll.
 IDirect3DShaderValidator9* Direct3DShaderValidatorCreate9();

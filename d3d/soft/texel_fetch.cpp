@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace d3dsoft {
+
 namespace {
 
 template <typename T>
@@ -304,3 +306,5 @@ TexelFetch FindTexelFetch(D3DFORMAT format) {
   }
   return nullptr;
 }
+
+}  // namespace d3dsoft

@@ -7,6 +7,8 @@
 
 #include "d3d/d3d9_types.h"
 
+namespace d3dsoft {
+
 using TexelFetch = void (*)(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x,
                             std::uint32_t y, float out[4]);
 
@@ -15,3 +17,5 @@ TexelFetch FindTexelFetch(D3DFORMAT format);
 
 // IEEE half precision to single precision.
 float HalfToFloat(std::uint16_t half);
+
+}  // namespace d3dsoft

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace d3dsoft {
+
 namespace {
 
 constexpr DWORD kFilterPoint = 1;
@@ -195,3 +197,5 @@ void SampleTexture(const TextureView* texture, const SamplerSetup& sampler, cons
                         : base;
   SampleLevel(*texture, level, filter, sampler, u, v, count, out);
 }
+
+}  // namespace d3dsoft

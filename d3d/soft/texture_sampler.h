@@ -9,6 +9,8 @@
 #include "d3d/d3d9_types.h"
 #include "d3d/soft/texel_fetch.h"
 
+namespace d3dsoft {
+
 struct TextureLevelView {
   const std::uint8_t* bits = nullptr;
   std::uint32_t pitch = 0;  // bytes per row (per row of blocks for block formats)
@@ -43,3 +45,5 @@ struct SamplerSetup {
 // change along the span stands in for it otherwise.
 void SampleTexture(const TextureView* texture, const SamplerSetup& sampler, const float* u,
                    const float* v, int count, float lodBias, const float* ddy, float* const out[4]);
+
+}  // namespace d3dsoft

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace d3dsoft {
+
 namespace {
 
 constexpr int kSubpixelBits = 8;
@@ -102,3 +104,5 @@ void TriangleRasterizer::Span(int y, const PixelRect& clip, int& left, int& righ
   left = static_cast<int>(lo);
   right = static_cast<int>(std::max(lo, hi));
 }
+
+}  // namespace d3dsoft

@@ -8,6 +8,8 @@
 
 #include "d3d/soft/screen_triangles.h"
 
+namespace d3dsoft {
+
 // Rows [top, bottom) and columns [left, right) a draw may touch.
 struct PixelRect {
   int left, top, right, bottom;
@@ -45,3 +47,5 @@ class TriangleRasterizer {
   std::int64_t minY_ = 0, maxY_ = 0;  // in 1/256 pixel
   TrianglePlanes planes_;
 };
+
+}  // namespace d3dsoft

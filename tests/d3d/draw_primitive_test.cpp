@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace d3dsoft;
+
 struct ScreenVertex {
   float x, y, z, rhw;
   D3DCOLOR color;

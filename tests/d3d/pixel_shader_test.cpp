@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace d3dsoft;
+
 using Tokens = std::vector<std::uint32_t>;
 
 constexpr int kTemp = 0, kConst = 2, kTexture = 3, kColorOut = 8, kSampler = 10;

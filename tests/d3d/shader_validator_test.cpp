@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace d3dsoft;
+
 using Tokens = std::vector<DWORD>;
 
 struct Finding {

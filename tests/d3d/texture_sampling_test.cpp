@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace d3dsoft;
+
 struct FetchCase {
   D3DFORMAT format;
   std::vector<std::uint8_t> bytes;  // the texel at (0, 0), or its block
