@@ -26,6 +26,11 @@ constexpr std::uint32_t Max(int bits) {
   return (1u << bits) - 1;
 }
 
+// Clamps to [0, 1]; NaN becomes 0.
+float Saturate(float v) {
+  return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
 std::uint32_t WriteBits(const TargetLayout& layout, DWORD mask) {
   std::uint32_t bits = 0;
   for (int k = 0; k < 4; ++k) {
@@ -174,7 +179,7 @@ void Blend(const DrawState& state, float* const src[4], const float* const dst[4
         for (int i = 0; i < count; ++i) s[i] = s[i] * sf[k][i] + d[i] * df[k][i];
         break;
     }
-    for (int i = 0; i < count; ++i) s[i] = std::clamp(s[i], 0.0f, 1.0f);
+    for (int i = 0; i < count; ++i) s[i] = Saturate(s[i]);
   }
 }
 
@@ -187,7 +192,7 @@ void MergeTyped(const DrawState& state, int x, int y, int count, float* const co
   alignas(64) float pass[kMaxSpan];
   std::copy_n(alive, count, pass);
   for (int k = 0; k < 4; ++k) {
-    for (int i = 0; i < count; ++i) color[k][i] = std::clamp(color[k][i], 0.0f, 1.0f);
+    for (int i = 0; i < count; ++i) color[k][i] = Saturate(color[k][i]);
   }
   if (state.alphaTest) {
     const std::uint32_t reference = state.alphaRef & 0xFF;
