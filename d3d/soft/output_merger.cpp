@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "d3d/soft/compare_function.h"
+#include "d3d/soft/depth_test.h"
+
 namespace d3dsoft {
 
 namespace {
@@ -69,27 +72,6 @@ void Pack(Pixel* row, int count, const float* const color[4], const float* pass,
     const std::uint32_t old = row[i];
     const std::uint32_t merged = (value & writeBits) | (old & ~writeBits);
     row[i] = static_cast<Pixel>(pass[i] != 0.0f ? merged : old);
-  }
-}
-
-bool Compare(DWORD func, std::uint32_t value, std::uint32_t reference) {
-  switch (func) {
-    case D3DCMP_NEVER:
-      return false;
-    case D3DCMP_LESS:
-      return value < reference;
-    case D3DCMP_EQUAL:
-      return value == reference;
-    case D3DCMP_LESSEQUAL:
-      return value <= reference;
-    case D3DCMP_GREATER:
-      return value > reference;
-    case D3DCMP_NOTEQUAL:
-      return value != reference;
-    case D3DCMP_GREATEREQUAL:
-      return value >= reference;
-    default:
-      return true;
   }
 }
 
@@ -185,7 +167,7 @@ void Blend(const DrawState& state, float* const src[4], const float* const dst[4
 
 template <typename Pixel, TargetLayout L>
 void MergeTyped(const DrawState& state, int x, int y, int count, float* const color[4],
-                const float* alive) {
+                const float* alive, const float* z) {
   auto* row = reinterpret_cast<Pixel*>(state.target.bits +
                                        static_cast<std::size_t>(y) * state.target.pitch) +
               x;
@@ -198,9 +180,10 @@ void MergeTyped(const DrawState& state, int x, int y, int count, float* const co
     const std::uint32_t reference = state.alphaRef & 0xFF;
     for (int i = 0; i < count; ++i) {
       const auto alpha = static_cast<std::uint32_t>(color[3][i] * 255.0f + 0.5f);
-      if (!Compare(state.alphaFunc, alpha, reference)) pass[i] = 0.0f;
+      if (!PassesComparison(state.alphaFunc, alpha, reference)) pass[i] = 0.0f;
     }
   }
+  if (state.depthTest) DepthTestSpan(state, x, y, count, z, pass);
   if (state.alphaBlend) {
     alignas(64) float dst[4][kMaxSpan];
     float* const dstRows[4] = {dst[0], dst[1], dst[2], dst[3]};
@@ -213,18 +196,18 @@ void MergeTyped(const DrawState& state, int x, int y, int count, float* const co
 }  // namespace
 
 void MergeSpan(const DrawState& state, int x, int y, int count, float* const color[4],
-               const float* alive) {
+               const float* alive, const float* z) {
   switch (state.target.format) {
     case D3DFMT_A8R8G8B8:
-      return MergeTyped<std::uint32_t, kArgb8888>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint32_t, kArgb8888>(state, x, y, count, color, alive, z);
     case D3DFMT_X8R8G8B8:
-      return MergeTyped<std::uint32_t, kXrgb8888>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint32_t, kXrgb8888>(state, x, y, count, color, alive, z);
     case D3DFMT_R5G6B5:
-      return MergeTyped<std::uint16_t, kRgb565>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint16_t, kRgb565>(state, x, y, count, color, alive, z);
     case D3DFMT_X1R5G5B5:
-      return MergeTyped<std::uint16_t, kXrgb1555>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint16_t, kXrgb1555>(state, x, y, count, color, alive, z);
     case D3DFMT_A1R5G5B5:
-      return MergeTyped<std::uint16_t, kArgb1555>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint16_t, kArgb1555>(state, x, y, count, color, alive, z);
     default:
       return;
   }
