@@ -50,17 +50,17 @@ inline std::string MessageText(const MessageLog& log) {
   return text;
 }
 
-// Reads to the end of the text as the assembler does (in assembly mode),
+// Reads to the end of the text as the assembler does (in the given mode),
 // then drains the rest with EndMode. keepLineEnds renders end-of-line tokens.
 inline Preprocessed Preprocess(const std::string& text, const ShaderMacro* macros = nullptr,
                                IncludeHandler* handler = nullptr, bool keepLineEnds = false,
-                               ShaderPreprocessor* used = nullptr) {
+                               ShaderPreprocessor* used = nullptr, LexMode mode = LexAssembly) {
   ShaderPreprocessor own;
   ShaderPreprocessor& preprocessor = used != nullptr ? *used : own;
   Preprocessed out;
   out.result = preprocessor.InitFromText(text.data(), static_cast<std::uint32_t>(text.size()),
                                          macros, handler);
-  if (SUCCEEDED(out.result)) out.result = preprocessor.BeginMode(LexAssembly);
+  if (SUCCEEDED(out.result)) out.result = preprocessor.BeginMode(mode);
   TokenRecord token{};
   while (SUCCEEDED(out.result)) {
     out.result = preprocessor.ReadToken(&token);
