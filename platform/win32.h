@@ -6,4 +6,6 @@
 #include "platform/kernel_object.h"
 #include "platform/last_error.h"
 #include "platform/modules.h"
+#include "platform/registry.h"
+#include "platform/system_info.h"
 #include "platform/win32_types.h"
