@@ -1,0 +1,6 @@
+#pragma once
+
+// One pixel as the codecs see it: four single-precision channels.
+struct FloatColor {
+  float r, g, b, a;
+};
