@@ -38,20 +38,19 @@ void DitherAlphaToBytes(const FloatColor* texels, float* alphas) {
   }
 }
 
-// Index of the palette alpha for a (dithered) alpha value. With six alphas (line of six),
-// values nearer to 0 or 1 than to the line's ends take the exact 0 (index 6) or 1 (index 7).
+// Index of the palette alpha for a (dithered) alpha value. With six alphas, values nearer
+// to 0 or 1 than to the line's ends take the exact 0 (index 6) or 1 (index 7). Branch-free:
+// the choice varies from texel to texel.
 int ChooseAlphaIndex(float alpha, const float* palette, const DxtLine& line) {
   const float entry0 = palette[0], entry1 = palette[1];
-  if (line.steps == 6) {
-    if (alpha <= entry0 * 0.5f) return 6;
-    if (alpha >= (entry1 + 1.0f) * 0.5f) return 7;
-  }
   const int last = line.steps - 1;
   const float t =
       entry0 == entry1 ? 0.0f : (alpha - entry0) * static_cast<float>(last) / (entry1 - entry0);
-  if (!(t > 0.0f)) return 0;
-  if (t >= static_cast<float>(last)) return 1;
-  return line.indexOfPosition[static_cast<int>(t + 0.5f)];
+  const int index = line.indexOfPosition[NearestLinePosition(t, last)];
+  const bool sixAlphas = line.steps == 6;
+  const bool zero = sixAlphas && alpha <= entry0 * 0.5f;
+  const bool one = sixAlphas && alpha >= (entry1 + 1.0f) * 0.5f;
+  return zero ? 6 : one ? 7 : index;
 }
 
 void WriteInterpolatedAlpha(int alpha0, int alpha1, uint64_t indices, uint8_t* block) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "pixel/dxt_dither.h"
+
 namespace {
 
 // Starting line: the range of the alphas, with six alphas of those strictly between 0 and
@@ -19,31 +21,36 @@ DxtAlphaEndpoints AlphaRange(const float* alphas, bool sixAlphas) {
   return range;
 }
 
+// Position of each alpha's nearest line point, or -1 for an alpha left out of the fit: with
+// six alphas, one beyond an end of the line that the exact 0 or 1 serves better.
+void NearestPositions(const float* alphas, const DxtLine& line, DxtAlphaEndpoints ends,
+                      int* positions) {
+  const bool sixAlphas = line.steps == 6;
+  const int last = line.steps - 1;
+  for (int i = 0; i < 16; ++i) {
+    const float alpha = alphas[i];
+    const float t = (alpha - ends.low) * static_cast<float>(last) / (ends.high - ends.low);
+    const bool nearZero = !(t > 0.0f) && alpha <= ends.low * 0.5f;
+    const bool nearOne = t >= static_cast<float>(last) && alpha >= (ends.high + 1.0f) * 0.5f;
+    positions[i] = sixAlphas && (nearZero || nearOne) ? -1 : NearestLinePosition(t, last);
+  }
+}
+
 // One Newton step on both endpoints for the squared error of each alpha to its nearest
 // line point. Returns false once the gradient has become negligible.
 bool RefineOnce(const float* alphas, const DxtLine& line, DxtAlphaEndpoints& ends) {
-  const bool sixAlphas = line.steps == 6;
-  const int last = line.steps - 1;
   float points[8];
   for (int k = 0; k < line.steps; ++k) {
     points[k] = ends.low * line.weight0[k] + ends.high * line.weight1[k];
   }
+  int positions[16];
+  NearestPositions(alphas, line, ends, positions);
   float g0 = 0.0f, h0 = 0.0f, g1 = 0.0f, h1 = 0.0f;
   for (int i = 0; i < 16; ++i) {
-    const float alpha = alphas[i];
-    const float t = (alpha - ends.low) * static_cast<float>(last) / (ends.high - ends.low);
-    int k;
-    if (!(t > 0.0f)) {
-      if (sixAlphas && alpha <= ends.low * 0.5f) continue;  // the decoder's exact 0 serves it
-      k = 0;
-    } else if (t >= static_cast<float>(last)) {
-      if (sixAlphas && alpha >= (ends.high + 1.0f) * 0.5f) continue;  // exact 1 serves it
-      k = last;
-    } else {
-      k = static_cast<int>(t + 0.5f);
-    }
+    const int k = positions[i];
+    if (k < 0) continue;
     const float w0 = line.weight0[k], w1 = line.weight1[k];
-    const float miss = points[k] - alpha;
+    const float miss = points[k] - alphas[i];
     g0 += miss * w0;
     h0 += w0 * w0;
     g1 += miss * w1;

@@ -58,12 +58,6 @@ void DitherToEndpointPrecision(const FloatColor* texels, DxtVector* weighted) {
   }
 }
 
-int PositionOnLine(float t, int last) {
-  if (!(t > 0.0f)) return 0;
-  if (t >= static_cast<float>(last)) return last;
-  return static_cast<int>(t + 0.5f);
-}
-
 // Picks each texel's index against the colours the block really decodes to, diffusing the
 // remaining error (in the weighted space) to the texels not yet coded.
 uint32_t ChooseColorIndices(const FloatColor* texels, uint16_t word0, uint16_t word1,
@@ -85,7 +79,7 @@ uint32_t ChooseColorIndices(const FloatColor* texels, uint16_t word0, uint16_t w
       continue;
     }
     const DxtVector v = RgbOf(texels[i]) * kDxtChannelWeights + carried[i];
-    const int position = PositionOnLine(Dot(v - a, direction), last);
+    const int position = NearestLinePosition(Dot(v - a, direction), last);
     indices |= static_cast<uint32_t>(line.indexOfPosition[position]) << 2 * i;
     DiffuseBlockError(carried, i, v - points[position]);
   }

@@ -1,5 +1,7 @@
 #include "pixel/dxt_color_fit.h"
 
+#include "pixel/dxt_dither.h"
+
 #include <cfloat>
 #include <utility>
 
@@ -35,28 +37,32 @@ void ChooseDiagonal(const DxtVector* colors, DxtVector extent, float length2, Dx
   if (best & 1) std::swap(box.low.b, box.high.b);
 }
 
-// Position (0 .. steps - 1) of the line point nearest to a colour whose projection is t.
-int NearestPosition(float t, int last) {
-  if (!(t < static_cast<float>(last))) return last;
-  return t > 0.0f ? static_cast<int>(t + 0.5f) : 0;
+// Position of each colour's nearest line point. Kept apart from the accumulation so that
+// the 16 projections are computed side by side.
+void NearestPositions(const DxtVector* colors, DxtVector low, DxtVector axis, int last,
+                      int* positions) {
+  const float length2 = Dot(axis, axis);
+  for (int i = 0; i < 16; ++i) {
+    const float t = Dot(colors[i] - low, axis) * static_cast<float>(last) / length2;
+    positions[i] = NearestLinePosition(t, last);
+  }
 }
 
 // One Newton step on the endpoints for the squared error of each colour to its nearest line
 // point. Returns false once the gradient has become negligible.
 bool RefineOnce(const DxtVector* colors, const DxtLine& line, DxtEndpoints& ends) {
-  const int last = line.steps - 1;
+  const DxtVector axis = ends.high - ends.low;
+  if (Dot(axis, axis) < kDxtColorMinSpan) return false;
   DxtVector points[4];
   for (int k = 0; k < line.steps; ++k) {
     points[k] = ends.low * line.weight0[k] + ends.high * line.weight1[k];
   }
-  const DxtVector axis = ends.high - ends.low;
-  const float length2 = Dot(axis, axis);
-  if (length2 < kDxtColorMinSpan) return false;
+  int positions[16];
+  NearestPositions(colors, ends.low, axis, line.steps - 1, positions);
   float s0 = 0.0f, s1 = 0.0f;
   DxtVector g0 = {0.0f, 0.0f, 0.0f}, g1 = {0.0f, 0.0f, 0.0f};
   for (int i = 0; i < 16; ++i) {
-    const float t = Dot(colors[i] - ends.low, axis) * static_cast<float>(last) / length2;
-    const int k = NearestPosition(t, last);
+    const int k = positions[i];
     const float w0 = line.weight0[k], w1 = line.weight1[k];
     const DxtVector miss = points[k] - colors[i];
     s0 += w0 * w0 * 0.125f;
