@@ -1,8 +1,11 @@
 #include "pixel/dxt_block.h"
 
+#include <algorithm>
+
 #include "pixel/dxt_alpha_block.h"
 #include "pixel/dxt_color_block.h"
 #include "pixel/dxt_dither.h"
+#include "pixel/dxt_tables.h"
 
 namespace {
 
@@ -22,11 +25,57 @@ void Unpremultiply(FloatColor* texels) {
   }
 }
 
-void Premultiply(const FloatColor* texels, FloatColor* premultiplied) {
-  for (int i = 0; i < 16; ++i) {
+void Premultiply(const FloatColor* texels, int count, FloatColor* premultiplied) {
+  for (int i = 0; i < 16 * count; ++i) {
     const FloatColor& c = texels[i];
     premultiplied[i] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
   }
+}
+
+// Each group encoder takes up to kDxtLanes blocks.
+using GroupEncoder = void (*)(const FloatColor* texels, int count, uint8_t* blocks);
+
+void EncodeInGroups(const FloatColor* texels, int count, uint8_t* blocks, int blockSize,
+                    GroupEncoder encodeGroup) {
+  for (int first = 0; first < count; first += kDxtLanes) {
+    encodeGroup(texels + 16 * first, std::min(kDxtLanes, count - first),
+                blocks + blockSize * first);
+  }
+}
+
+// Alpha has one bit here: it is dithered to 0 or 1, then the colour block marks the
+// transparent texels.
+void EncodeDxt1Group(const FloatColor* texels, int count, uint8_t* blocks) {
+  int levels[kDxtLanes * 16];
+  DitherAlphaLevels(texels, count, 1.0f, 1.0f, levels);
+  FloatColor dithered[kDxtLanes * 16];
+  for (int i = 0; i < 16 * count; ++i) {
+    dithered[i] = texels[i];
+    dithered[i].a = static_cast<float>(levels[i]);
+  }
+  EncodeColorBlocks(dithered, count, true, blocks, 8);
+}
+
+void EncodeDxt3Group(const FloatColor* texels, int count, uint8_t* blocks) {
+  EncodeExplicitAlphaBlocks(texels, count, blocks, 16);
+  EncodeColorBlocks(texels, count, false, blocks + 8, 16);
+}
+
+void EncodeDxt2Group(const FloatColor* texels, int count, uint8_t* blocks) {
+  FloatColor premultiplied[kDxtLanes * 16];
+  Premultiply(texels, count, premultiplied);
+  EncodeDxt3Group(premultiplied, count, blocks);
+}
+
+void EncodeDxt5Group(const FloatColor* texels, int count, uint8_t* blocks) {
+  EncodeColorBlocks(texels, count, false, blocks + 8, 16);
+  EncodeInterpolatedAlphaBlocks(texels, count, blocks, 16);
+}
+
+void EncodeDxt4Group(const FloatColor* texels, int count, uint8_t* blocks) {
+  FloatColor premultiplied[kDxtLanes * 16];
+  Premultiply(texels, count, premultiplied);
+  EncodeDxt5Group(premultiplied, count, blocks);
 }
 
 }  // namespace
@@ -55,38 +104,22 @@ void DecodeDxt4Block(const uint8_t* block, FloatColor* texels) {
   Unpremultiply(texels);
 }
 
-void EncodeDxt1Block(const FloatColor* texels, uint8_t* block) {
-  // Alpha has one bit here: dither it to 0 or 1, then let the colour block mark the
-  // transparent texels.
-  FloatColor dithered[16];
-  float carried[16] = {};
-  for (int i = 0; i < 16; ++i) {
-    const float v = texels[i].a + carried[i];
-    dithered[i] = texels[i];
-    dithered[i].a = static_cast<float>(QuantiseDxtLevel(v, 1.0f));
-    DiffuseBlockError(carried, i, v - dithered[i].a);
-  }
-  EncodeColorBlock(dithered, true, block);
+void EncodeDxt1Blocks(const FloatColor* texels, int count, uint8_t* blocks) {
+  EncodeInGroups(texels, count, blocks, 8, EncodeDxt1Group);
 }
 
-void EncodeDxt3Block(const FloatColor* texels, uint8_t* block) {
-  EncodeExplicitAlpha(texels, block);
-  EncodeColorBlock(texels, false, block + 8);
+void EncodeDxt2Blocks(const FloatColor* texels, int count, uint8_t* blocks) {
+  EncodeInGroups(texels, count, blocks, 16, EncodeDxt2Group);
 }
 
-void EncodeDxt2Block(const FloatColor* texels, uint8_t* block) {
-  FloatColor premultiplied[16];
-  Premultiply(texels, premultiplied);
-  EncodeDxt3Block(premultiplied, block);
+void EncodeDxt3Blocks(const FloatColor* texels, int count, uint8_t* blocks) {
+  EncodeInGroups(texels, count, blocks, 16, EncodeDxt3Group);
 }
 
-void EncodeDxt5Block(const FloatColor* texels, uint8_t* block) {
-  EncodeColorBlock(texels, false, block + 8);
-  EncodeInterpolatedAlpha(texels, block);
+void EncodeDxt4Blocks(const FloatColor* texels, int count, uint8_t* blocks) {
+  EncodeInGroups(texels, count, blocks, 16, EncodeDxt4Group);
 }
 
-void EncodeDxt4Block(const FloatColor* texels, uint8_t* block) {
-  FloatColor premultiplied[16];
-  Premultiply(texels, premultiplied);
-  EncodeDxt5Block(premultiplied, block);
+void EncodeDxt5Blocks(const FloatColor* texels, int count, uint8_t* blocks) {
+  EncodeInGroups(texels, count, blocks, 16, EncodeDxt5Group);
 }

@@ -44,46 +44,88 @@ uint16_t WordOfColor(DxtVector c) {
                                QuantiseDxtLevel(c.g, 63.0f) << 5 | QuantiseDxtLevel(c.b, 31.0f));
 }
 
-// Rounds the colours to the endpoint precision, spreading the rounding error inside the
-// block, so the fit sees the colours the block can actually hold. Output is weighted.
-void DitherToEndpointPrecision(const FloatColor* texels, DxtVector* weighted) {
-  DxtVector carried[16] = {};
-  for (int i = 0; i < 16; ++i) {
-    const DxtVector v = RgbOf(texels[i]) + carried[i];
-    const DxtVector q = {static_cast<float>(QuantiseDxtLevel(v.r, 31.0f)) * kDxtOne31st,
-                         static_cast<float>(QuantiseDxtLevel(v.g, 63.0f)) * kDxtOne63rd,
-                         static_cast<float>(QuantiseDxtLevel(v.b, 31.0f)) * kDxtOne31st};
-    DiffuseBlockError(carried, i, v - q);
-    weighted[i] = q * kDxtChannelWeights;
+// One block of a group compressed side by side. The dithering passes are chains of
+// dependent steps from texel to texel; stepping several blocks in turn lets the processor
+// overlap their chains.
+struct ColorLane {
+  const FloatColor* texels;
+  uint8_t* block;
+  const DxtLine* line;  // null once the block is written
+  DxtVector weighted[16];
+  DxtVector carried[16];
+  uint16_t word0, word1;
+  DxtVector endpointA, direction, points[4];
+  uint32_t indices;
+};
+
+// Starts a block; a block of only transparent texels is written at once. Three colours leave
+// the fourth index for transparency.
+void StartLane(const FloatColor* texels, bool allowTransparency, uint8_t* block, ColorLane& lane) {
+  int transparent = 0;
+  if (allowTransparency) {
+    for (int i = 0; i < 16; ++i) transparent += texels[i].a < 0.5f;
+  }
+  lane.texels = texels;
+  lane.block = block;
+  lane.line = transparent ? &kThreeColorLine : &kFourColorLine;
+  for (DxtVector& c : lane.carried) c = {0.0f, 0.0f, 0.0f};
+  if (transparent == 16) {
+    WriteBlock(0x0000, 0xFFFF, 0xFFFFFFFF, block);
+    lane.line = nullptr;
   }
 }
 
-// Picks each texel's index against the colours the block really decodes to, diffusing the
-// remaining error (in the weighted space) to the texels not yet coded.
-uint32_t ChooseColorIndices(const FloatColor* texels, uint16_t word0, uint16_t word1,
-                            const DxtLine& line) {
-  const DxtVector a = RgbOf(ColorOfWord(word0)) * kDxtChannelWeights;
-  const DxtVector b = RgbOf(ColorOfWord(word1)) * kDxtChannelWeights;
-  const int last = line.steps - 1;
-  DxtVector points[4];
-  for (int k = 0; k < line.steps; ++k) points[k] = a * line.weight0[k] + b * line.weight1[k];
-  const DxtVector axis = b - a;
-  const DxtVector direction = word0 == word1 ? DxtVector{0.0f, 0.0f, 0.0f}
-                                             : axis * static_cast<float>(last) / Dot(axis, axis);
-  const bool threeColors = line.steps == 3;
-  DxtVector carried[16] = {};
-  uint32_t indices = 0;
-  for (int i = 0; i < 16; ++i) {
-    if (threeColors && texels[i].a < 0.5f) {
-      indices |= 3u << 2 * i;
-      continue;
-    }
-    const DxtVector v = RgbOf(texels[i]) * kDxtChannelWeights + carried[i];
-    const int position = NearestLinePosition(Dot(v - a, direction), last);
-    indices |= static_cast<uint32_t>(line.indexOfPosition[position]) << 2 * i;
-    DiffuseBlockError(carried, i, v - points[position]);
+// Rounds texel i to the endpoint precision, spreading the rounding error inside the block,
+// so the fit sees the colours the block can actually hold. The result is weighted.
+void DitherStep(ColorLane& lane, int i) {
+  const DxtVector v = RgbOf(lane.texels[i]) + lane.carried[i];
+  const DxtVector q = {static_cast<float>(QuantiseDxtLevel(v.r, 31.0f)) * kDxtOne31st,
+                       static_cast<float>(QuantiseDxtLevel(v.g, 63.0f)) * kDxtOne63rd,
+                       static_cast<float>(QuantiseDxtLevel(v.b, 31.0f)) * kDxtOne31st};
+  DiffuseBlockError(lane.carried, i, v - q);
+  lane.weighted[i] = q * kDxtChannelWeights;
+}
+
+// Fits the endpoints and orders the words: color0 > color1 tells the decoder four colours.
+// A four-colour block of one word is written at once; otherwise the index choice is set up
+// against the colours the block really decodes to.
+void FitLane(ColorLane& lane) {
+  const DxtLine& line = *lane.line;
+  const DxtEndpoints ends = FitColorEndpoints(lane.weighted, line);
+  const uint16_t low = WordOfColor(ends.low * kDxtReciprocalChannelWeights);
+  const uint16_t high = WordOfColor(ends.high * kDxtReciprocalChannelWeights);
+  if (line.steps == 4 && low == high) {
+    WriteBlock(low, low, 0, lane.block);
+    lane.line = nullptr;
+    return;
   }
-  return indices;
+  const bool lowFirst = (low > high) == (line.steps == 4);
+  lane.word0 = lowFirst ? low : high;
+  lane.word1 = lowFirst ? high : low;
+  const DxtVector a = RgbOf(ColorOfWord(lane.word0)) * kDxtChannelWeights;
+  const DxtVector b = RgbOf(ColorOfWord(lane.word1)) * kDxtChannelWeights;
+  for (int k = 0; k < line.steps; ++k) lane.points[k] = a * line.weight0[k] + b * line.weight1[k];
+  const DxtVector axis = b - a;
+  lane.endpointA = a;
+  lane.direction = lane.word0 == lane.word1
+                       ? DxtVector{0.0f, 0.0f, 0.0f}
+                       : axis * static_cast<float>(line.steps - 1) / Dot(axis, axis);
+  for (DxtVector& c : lane.carried) c = {0.0f, 0.0f, 0.0f};
+  lane.indices = 0;
+}
+
+// Picks texel i's index, diffusing the remaining error (in the weighted space) to the
+// texels not yet coded. Transparent texels of a three-colour block take index 3.
+void IndexStep(ColorLane& lane, int i) {
+  const DxtLine& line = *lane.line;
+  if (line.steps == 3 && lane.texels[i].a < 0.5f) {
+    lane.indices |= 3u << 2 * i;
+    return;
+  }
+  const DxtVector v = RgbOf(lane.texels[i]) * kDxtChannelWeights + lane.carried[i];
+  const int position = NearestLinePosition(Dot(v - lane.endpointA, lane.direction), line.steps - 1);
+  lane.indices |= static_cast<uint32_t>(line.indexOfPosition[position]) << 2 * i;
+  DiffuseBlockError(lane.carried, i, v - lane.points[position]);
 }
 
 }  // namespace
@@ -102,28 +144,26 @@ void DecodeColorBlock(const uint8_t* block, FloatColor* texels) {
   for (int i = 0; i < 16; ++i) texels[i] = palette[indices >> 2 * i & 3];
 }
 
-void EncodeColorBlock(const FloatColor* texels, bool allowTransparency, uint8_t* block) {
-  int transparent = 0;
-  if (allowTransparency) {
-    for (int i = 0; i < 16; ++i) transparent += texels[i].a < 0.5f;
+void EncodeColorBlocks(const FloatColor* texels, int count, bool allowTransparency, uint8_t* blocks,
+                       int stride) {
+  ColorLane lanes[kDxtLanes];
+  for (int b = 0; b < count; ++b) {
+    StartLane(texels + 16 * b, allowTransparency, blocks + stride * b, lanes[b]);
   }
-  if (transparent == 16) {
-    WriteBlock(0x0000, 0xFFFF, 0xFFFFFFFF, block);
-    return;
+  for (int i = 0; i < 16; ++i) {
+    for (int b = 0; b < count; ++b) {
+      if (lanes[b].line) DitherStep(lanes[b], i);
+    }
   }
-  // Three colours leave the fourth index for transparency.
-  const DxtLine& line = transparent ? kThreeColorLine : kFourColorLine;
-  DxtVector weighted[16];
-  DitherToEndpointPrecision(texels, weighted);
-  const DxtEndpoints ends = FitColorEndpoints(weighted, line);
-  const uint16_t low = WordOfColor(ends.low * kDxtReciprocalChannelWeights);
-  const uint16_t high = WordOfColor(ends.high * kDxtReciprocalChannelWeights);
-  if (line.steps == 4 && low == high) {
-    WriteBlock(low, low, 0, block);
-    return;
+  for (int b = 0; b < count; ++b) {
+    if (lanes[b].line) FitLane(lanes[b]);
   }
-  // The word order tells the decoder the mode: color0 > color1 means four colours.
-  const bool lowFirst = (low > high) == (line.steps == 4);
-  const uint16_t word0 = lowFirst ? low : high, word1 = lowFirst ? high : low;
-  WriteBlock(word0, word1, ChooseColorIndices(texels, word0, word1, line), block);
+  for (int i = 0; i < 16; ++i) {
+    for (int b = 0; b < count; ++b) {
+      if (lanes[b].line) IndexStep(lanes[b], i);
+    }
+  }
+  for (int b = 0; b < count; ++b) {
+    if (lanes[b].line) WriteBlock(lanes[b].word0, lanes[b].word1, lanes[b].indices, lanes[b].block);
+  }
 }

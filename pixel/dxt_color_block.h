@@ -10,6 +10,8 @@
 // Writes the 16 texels of the block; alpha is 1, or 0 for the transparent index.
 void DecodeColorBlock(const uint8_t* block, FloatColor* texels);
 
-// Compresses 16 texels (row-major). With transparency allowed, texels whose alpha is below
-// 0.5 take the transparent index of the three-colour mode.
-void EncodeColorBlock(const FloatColor* texels, bool allowTransparency, uint8_t* block);
+// Compresses count (at most kDxtLanes) blocks side by side: block b from the 16 texels at
+// texels + 16 b into blocks + stride b. With transparency allowed, texels whose alpha is
+// below 0.5 take the transparent index of the three-colour mode.
+void EncodeColorBlocks(const FloatColor* texels, int count, bool allowTransparency, uint8_t* blocks,
+                       int stride);

@@ -58,3 +58,6 @@ inline constexpr float kDxtColorSettled = 1.0f / 65536.0f;
 inline constexpr float kDxtAlphaMinSpan = 1.0f / 256.0f;
 inline constexpr float kDxtAlphaSettled = 1.0f / 64.0f;
 inline constexpr int kDxtMaxRefinements = 8;
+
+// Blocks an encoder works on side by side (see the block encoders).
+inline constexpr int kDxtLanes = 4;

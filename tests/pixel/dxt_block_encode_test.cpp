@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -25,7 +26,7 @@ uint16_t Word(const uint8_t* p) {
 
 TEST(DxtBlockEncode, AllTransparentDxt1Block) {
   std::array<uint8_t, 8> block;
-  EncodeDxt1Block(Filled({0.3f, 0.6f, 0.9f, 0.0f}).data(), block.data());
+  EncodeDxt1Blocks(Filled({0.3f, 0.6f, 0.9f, 0.0f}).data(), 1, block.data());
   EXPECT_EQ(block, (std::array<uint8_t, 8>{0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
@@ -42,12 +43,12 @@ TEST(DxtBlockEncode, ExactSingleColoursGiveEqualWordsAndZeroIndices) {
   for (const Case& c : cases) {
     const Texels texels = Filled(c.color);
     Block16 block{};
-    EncodeDxt1Block(texels.data(), block.data());
+    EncodeDxt1Blocks(texels.data(), 1, block.data());
     EXPECT_EQ(Word(block.data()), c.word);
     EXPECT_EQ(Word(block.data() + 2), c.word);
     EXPECT_EQ(Word(block.data() + 4) | Word(block.data() + 6), 0);
     // DXT5 of an opaque block: the same colour half and alpha0 = alpha1 = 255, indices 0.
-    EncodeDxt5Block(texels.data(), block.data());
+    EncodeDxt5Blocks(texels.data(), 1, block.data());
     EXPECT_EQ(block, (Block16{255, 255, 0, 0, 0, 0, 0, 0, uint8_t(c.word), uint8_t(c.word >> 8),
                               uint8_t(c.word), uint8_t(c.word >> 8), 0, 0, 0, 0}));
   }
@@ -57,11 +58,11 @@ TEST(DxtBlockEncode, FourColourWordsAreOrderedForTheirMode) {
   Texels texels;
   for (int i = 0; i < 16; ++i) texels[i] = {i / 15.0f, 0.5f, 1 - i / 15.0f, 1};
   std::array<uint8_t, 8> block;
-  EncodeDxt1Block(texels.data(), block.data());
+  EncodeDxt1Blocks(texels.data(), 1, block.data());
   EXPECT_GT(Word(block.data()), Word(block.data() + 2));
   // One transparent texel switches to three colours: color0 <= color1, index 3 for it.
   texels[5].a = 0;
-  EncodeDxt1Block(texels.data(), block.data());
+  EncodeDxt1Blocks(texels.data(), 1, block.data());
   EXPECT_LE(Word(block.data()), Word(block.data() + 2));
   FloatColor decoded[16];
   DecodeDxt1Block(block.data(), decoded);
@@ -73,13 +74,13 @@ TEST(DxtBlockEncode, AlphaCodesHoldTheirExactLevels) {
   for (int i = 0; i < 16; ++i) texels[i] = {0.5f, 0.5f, 0.5f, i / 15.0f};
   Block16 block;
   FloatColor decoded[16];
-  EncodeDxt3Block(texels.data(), block.data());
+  EncodeDxt3Blocks(texels.data(), 1, block.data());
   DecodeDxt3Block(block.data(), decoded);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(decoded[i].a, i / 15.0f, 1e-6f) << i;
 
   // Eight evenly spaced alphas strictly inside 0..1 fit the eight-alpha mode exactly.
   for (int i = 0; i < 16; ++i) texels[i].a = (40 + 20 * (i % 8)) / 255.0f;
-  EncodeDxt5Block(texels.data(), block.data());
+  EncodeDxt5Blocks(texels.data(), 1, block.data());
   EXPECT_GT(block[0], block[1]);
   DecodeDxt5Block(block.data(), decoded);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(decoded[i].a, texels[i].a, 0.5f / 255) << i;
@@ -92,14 +93,14 @@ TEST(DxtBlockEncode, SixAlphaModeKeepsExactZeroAndOne) {
   for (int i = 0; i < 16; ++i) texels[i] = {0.2f, 0.4f, 0.6f, i % 2 ? 1.0f : 0.5f};
   Block16 block;
   FloatColor decoded[16];
-  EncodeDxt5Block(texels.data(), block.data());
+  EncodeDxt5Blocks(texels.data(), 1, block.data());
   EXPECT_LE(block[0], block[1]);
   DecodeDxt5Block(block.data(), decoded);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(decoded[i].a, texels[i].a, 1.0f / 255) << i;
 
   // Only 0 and 1.
   for (int i = 0; i < 16; ++i) texels[i].a = float(i / 4 % 2);
-  EncodeDxt5Block(texels.data(), block.data());
+  EncodeDxt5Blocks(texels.data(), 1, block.data());
   DecodeDxt5Block(block.data(), decoded);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(decoded[i].a, texels[i].a) << i;
 }
@@ -112,7 +113,7 @@ TEST(DxtBlockEncode, AlphaFitSettlesOnTwoClusters) {
   for (int i = 0; i < 16; ++i) texels[i] = {0, 0, 0, levels[i] / 255.0f};
   Block16 block;
   FloatColor decoded[16];
-  EncodeDxt5Block(texels.data(), block.data());
+  EncodeDxt5Blocks(texels.data(), 1, block.data());
   DecodeDxt5Block(block.data(), decoded);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(decoded[i].a, texels[i].a, 4.0f / 255) << i;
 }
@@ -121,10 +122,10 @@ TEST(DxtBlockEncode, PremultipliedFormatsStoreTheProduct) {
   // Green 1 under alpha 1/3 is stored as green 21 of 63.
   const Texels texels = Filled({0.0f, 1.0f, 0.0f, 1 / 3.0f});
   Block16 block;
-  EncodeDxt2Block(texels.data(), block.data());
+  EncodeDxt2Blocks(texels.data(), 1, block.data());
   EXPECT_EQ(block[0], 0x55);  // nibble 5 = 1/3
   EXPECT_EQ(Word(block.data() + 8), 21 << 5);
-  EncodeDxt4Block(texels.data(), block.data());
+  EncodeDxt4Blocks(texels.data(), 1, block.data());
   EXPECT_EQ(block[0], 85);
   EXPECT_EQ(block[1], 85);
   EXPECT_EQ(Word(block.data() + 8), 21 << 5);
@@ -152,16 +153,26 @@ struct RoundTripError {
   double rgb, alpha;
 };
 
-RoundTripError RoundTrip(const std::vector<FloatColor>& picture, int size, DxtBlockEncoder encode,
-                         DxtBlockDecoder decode) {
+// Encodes each row of blocks in one call, checks that every block comes out as it does
+// alone, and measures the error after decoding.
+RoundTripError RoundTrip(const std::vector<FloatColor>& picture, int size, int blockSize,
+                         DxtBlockEncoder encode, DxtBlockDecoder decode) {
+  const int across = size / 4;
+  std::vector<FloatColor> texels(16 * across);
+  std::vector<uint8_t> blocks(blockSize * across);
   double rgb = 0, alpha = 0;
   for (int by = 0; by < size; by += 4) {
-    for (int bx = 0; bx < size; bx += 4) {
-      FloatColor in[16], out[16];
-      for (int i = 0; i < 16; ++i) in[i] = picture[(by + i / 4) * size + bx + i % 4];
-      Block16 block;
-      encode(in, block.data());
-      decode(block.data(), out);
+    for (int i = 0; i < 16 * across; ++i) {
+      texels[i] = picture[(by + i % 16 / 4) * size + i / 16 * 4 + i % 4];
+    }
+    encode(texels.data(), across, blocks.data());
+    for (int b = 0; b < across; ++b) {
+      const FloatColor* in = &texels[16 * b];
+      uint8_t alone[16];
+      encode(in, 1, alone);
+      EXPECT_TRUE(std::equal(alone, alone + blockSize, &blocks[blockSize * b]));
+      FloatColor out[16];
+      decode(&blocks[blockSize * b], out);
       for (int i = 0; i < 16; ++i) {
         rgb += std::pow(in[i].r - out[i].r, 2) + std::pow(in[i].g - out[i].g, 2) +
                std::pow(in[i].b - out[i].b, 2);
@@ -182,17 +193,18 @@ TEST(DxtBlockEncode, RoundTripErrorStaysWithinWhatTheFormatHolds) {
   struct Case {
     const char* name;
     const std::vector<FloatColor>& picture;
+    int blockSize;
     DxtBlockEncoder encode;
     DxtBlockDecoder decode;
     double rgbLimit, alphaLimit;
   };
   const Case cases[] = {
-      {"DXT1", opaque, EncodeDxt1Block, DecodeDxt1Block, 0.03, 0.0},
-      {"DXT3", translucent, EncodeDxt3Block, DecodeDxt3Block, 0.03, 0.03},
-      {"DXT5", translucent, EncodeDxt5Block, DecodeDxt5Block, 0.03, 0.005},
+      {"DXT1", opaque, 8, EncodeDxt1Blocks, DecodeDxt1Block, 0.03, 0.0},
+      {"DXT3", translucent, 16, EncodeDxt3Blocks, DecodeDxt3Block, 0.03, 0.03},
+      {"DXT5", translucent, 16, EncodeDxt5Blocks, DecodeDxt5Block, 0.03, 0.005},
   };
   for (const Case& c : cases) {
-    const RoundTripError error = RoundTrip(c.picture, size, c.encode, c.decode);
+    const RoundTripError error = RoundTrip(c.picture, size, c.blockSize, c.encode, c.decode);
     EXPECT_LT(error.rgb, c.rgbLimit) << c.name;
     EXPECT_LE(error.alpha, c.alphaLimit) << c.name;
   }
