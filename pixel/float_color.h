@@ -1,6 +1,10 @@
+// One pixel as four single-precision channels, the currency of every row
+// conversion between pixel formats.
 #pragma once
 
-// One pixel as the codecs see it: four single-precision channels.
 struct FloatColor {
-  float r, g, b, a;
+  float r;
+  float g;
+  float b;
+  float a;
 };

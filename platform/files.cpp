@@ -1,0 +1,172 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <map>
+
+#include "platform/last_error.h"
+
+namespace {
+
+// Views are placed at multiples of this, as on the platform we mimic.
+constexpr std::uint64_t AllocationGranularity = 64 * 1024;
+
+// An open file descriptor, closed with its handle.
+class FileObject : public KernelObject {
+ public:
+  explicit FileObject(int descriptor) : descriptor(descriptor) {}
+  ~FileObject() override { close(descriptor); }
+  const int descriptor;
+};
+
+// A mapping keeps its own descriptor so that it outlives the file handle.
+class MappingObject : public KernelObject {
+ public:
+  MappingObject(int descriptor, std::uint64_t size) : descriptor(descriptor), size(size) {}
+  ~MappingObject() override { close(descriptor); }
+  const int descriptor;
+  const std::uint64_t size;
+};
+
+std::map<const void*, std::size_t>& LiveViews() {
+  static std::map<const void*, std::size_t> views;
+  return views;
+}
+
+DWORD ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return ERROR_PATH_NOT_FOUND;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+      return ERROR_ACCESS_DENIED;
+  }
+}
+
+std::uint64_t Join(DWORD high, DWORD low) {
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+// The size of the open file, or -1 with the last error set.
+std::int64_t SizeOf(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return -1;
+  }
+  return status.st_size;
+}
+
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/,
+                   SECURITY_ATTRIBUTES* /*security*/, DWORD disposition, DWORD /*flags*/,
+                   HANDLE /*templateFile*/) {
+  if (name == nullptr || access != GENERIC_READ || disposition != OPEN_EXISTING) {
+    SetLastError(name == nullptr ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  const int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return (new FileObject(descriptor))->AsHandle();
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
+  const FileObject* object = KernelObjectOf<FileObject>(file);
+  if (object == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_FILE_SIZE;
+  }
+  const std::int64_t size = SizeOf(object->descriptor);
+  if (size < 0) return INVALID_FILE_SIZE;
+  if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(static_cast<std::uint64_t>(size) >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(size);
+}
+
+HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* /*security*/, DWORD protect,
+                          DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR /*name*/) {
+  const FileObject* object = KernelObjectOf<FileObject>(file);
+  if (object == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (protect != PAGE_READONLY) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  const std::int64_t fileSize = SizeOf(object->descriptor);
+  if (fileSize < 0) return nullptr;
+  std::uint64_t size = Join(maximumSizeHigh, maximumSizeLow);
+  if (size == 0) size = static_cast<std::uint64_t>(fileSize);
+  // A read-only mapping cannot grow the file, and there is nothing to map in
+  // an empty one.
+  if (size == 0 || size > static_cast<std::uint64_t>(fileSize)) {
+    SetLastError(size == 0 ? ERROR_FILE_INVALID : ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  const int descriptor = dup(object->descriptor);
+  if (descriptor < 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return nullptr;
+  }
+  return (new MappingObject(descriptor, size))->AsHandle();
+}
+
+LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                     SIZE_T bytes) {
+  const MappingObject* object = KernelObjectOf<MappingObject>(mapping);
+  if (object == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  const std::uint64_t offset = Join(offsetHigh, offsetLow);
+  const bool inside = offset < object->size && bytes <= object->size - offset;
+  if (access != FILE_MAP_READ || offset % AllocationGranularity != 0 || !inside) {
+    SetLastError(access != FILE_MAP_READ ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const std::uint64_t length = bytes == 0 ? object->size - offset : bytes;
+  if (length > SIZE_MAX) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  void* view = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE,
+                    object->descriptor, static_cast<off_t>(offset));
+  if (view == MAP_FAILED) {
+    SetLastError(ErrorFromErrno(errno));
+    return nullptr;
+  }
+  LiveViews()[view] = static_cast<std::size_t>(length);
+  return view;
+}
+
+BOOL UnmapViewOfFile(LPCVOID view) {
+  auto& views = LiveViews();
+  const auto found = views.find(view);
+  if (found == views.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  munmap(const_cast<void*>(found->first), found->second);
+  views.erase(found);
+  return TRUE;
+}
