@@ -84,6 +84,7 @@ bool ShaderPreprocessor::TakeToken(LexMode mode, TokenRecord* out) {
     // Reading the source again means every expansion has been read.
     for (const ActiveExpansion& expansion : active_) expansion.macro->expanding = false;
     active_.clear();
+    expansionTokens_ = 0;
     Source().NextToken(mode, out);
     return false;
   }
