@@ -15,7 +15,13 @@ HRESULT AssembleWith(ShaderPreprocessor& preprocessor, LPCSTR text, UINT length,
   if (FAILED(hr)) return hr;
   ShaderAssembler assembler;
   hr = RunAssembly(assembler, &preprocessor, flags, tokens);
-  if (SUCCEEDED(hr) && preprocessor.Log().ErrorCount() != 0) hr = ResultBadSource;
+  // Errors can still come from the text after the end of the program (read
+  // when the assembly drains its source); the tokens then do not go out.
+  if (SUCCEEDED(hr) && preprocessor.Log().ErrorCount() != 0) {
+    (*tokens)->Release();
+    *tokens = nullptr;
+    hr = ResultBadSource;
+  }
   return hr;
 }
 
