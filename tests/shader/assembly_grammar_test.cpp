@@ -110,6 +110,14 @@ TEST(AssemblyGrammarTest, ZeroByteEndsTheInput) {
   EXPECT_EQ(assembly.tokens.size(), 5u);
 }
 
+TEST(AssemblyGrammarTest, ErrorsAfterTheEndOfInputFailWithoutTokens) {
+  const char raw[] = "ps_2_0\nmov r0, v0\n\0\n#error stop\n";
+  const Assembly assembly = Assemble(std::string(raw, sizeof raw - 1));
+  EXPECT_EQ(assembly.result, ResultBadSource);
+  EXPECT_FALSE(assembly.hasTokens);
+  EXPECT_NE(assembly.messages.find("stop"), std::string::npos) << assembly.messages;
+}
+
 TEST(AssemblyGrammarTest, MacrosExpandIntoStatements) {
   const ShaderMacro macros[] = {{"SRC", "c[a0.x + 2]"}, {"OP", "mov"}, {nullptr, nullptr}};
   const Assembly assembly = Assemble("vs_2_0\nOP r0, SRC", AssembleSkipValidation, macros);

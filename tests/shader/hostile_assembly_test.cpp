@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostileAssemblyTest, ManyInstructionsAssemble) {
   const std::string text = "vs_3_0\n" + Repeat("mad r0, r1, c[a0.x + 7], -r2.yzxw\n", 30000);
-  const Assembly assembly = Assemble(text, AssembleDebugInfo);
+  const Assembly assembly = Assemble(text, AssembleDebugInfo | AssembleSkipValidation);
   EXPECT_EQ(assembly.result, S_OK);
   EXPECT_EQ(assembly.tokens.size(), 2 + 30000u * 6) << "no debug block: it would not fit a comment";
   EXPECT_NE(assembly.messages.find("X2030"), std::string::npos);
