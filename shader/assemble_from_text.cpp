@@ -3,6 +3,7 @@
 #include <new>
 
 #include "include/result_codes.h"
+#include "shader/c_locale_scope.h"
 #include "shader/shader_assembler.h"
 #include "shader/shader_preprocessor.h"
 
@@ -33,6 +34,7 @@ HRESULT AssembleFromText(LPCSTR text, UINT length, const ShaderMacro* macros,
   if (tokens != nullptr) *tokens = nullptr;
   if (messages != nullptr) *messages = nullptr;
   try {
+    const CLocaleScope cLocale;
     ShaderPreprocessor preprocessor;
     const HRESULT hr =
         AssembleWith(preprocessor, text, length, macros, includeHandler, flags, tokens);
