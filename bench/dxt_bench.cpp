@@ -1,6 +1,6 @@
 // DXT1 and DXT5 compression and decompression of 2048 x 2048 pictures: the block encoders
 // alone, and whole pictures through the DXT row codecs. Counters: pixels per second
-// (items), and the RGB and alpha RMSE of the result in 8-bit steps.
+// (items), and the RGB and alpha RMSE in 8-bit steps of the compressed picture.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -77,7 +77,7 @@ void Report(benchmark::State& state, const Format& f, const std::vector<BYTE>& s
   const dxt_bench::PictureError error = dxt_bench::MeasureError(
       f.picture().rgba, kPictureSize, surface.data(), f.format == D3DFMT_DXT5);
   state.counters["rgb_rmse"] = error.rgb;
-  if (f.format == D3DFMT_DXT5) state.counters["alpha_rmse"] = error.alpha;
+  state.counters["alpha_rmse"] = error.alpha;
 }
 
 void BlockEncode(benchmark::State& state, const Format& f) {
@@ -125,7 +125,7 @@ void CodecDecode(benchmark::State& state, const Format& f) {
     for (UINT y = 0; y < kPictureSize; ++y) codec->DecodeRow(y, 0, &rows[size_t(y) * kPictureSize]);
     benchmark::DoNotOptimize(rows.data());
   }
-  state.SetItemsProcessed(state.iterations() * kPictureSize * kPictureSize);
+  Report(state, f, surface);
 }
 
 BENCHMARK_CAPTURE(BlockEncode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);

@@ -50,15 +50,15 @@ inline std::vector<uint8_t> PhotoPicture(int size = kPictureSize) {
   return rgba;
 }
 
-// The photo with a smooth alpha: a soft vignette times slow waves.
+// The photo with a smooth alpha: a soft vignette times waves some 100 pixels long.
 inline std::vector<uint8_t> SmoothAlphaPicture(int size = kPictureSize) {
   std::vector<uint8_t> rgba = PhotoPicture(size);
   const float s = static_cast<float>(size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const float u = x / s - 0.5f, v = y / s - 0.5f;
-      const float a =
-          (1.0f - 1.6f * (u * u + v * v)) * (0.75f + 0.25f * std::sin(9.0f * u * v + 3.0f * u));
+      const float waves = std::sin(0.05f * x) * std::cos(0.037f * y + 0.3f * std::sin(0.01f * x));
+      const float a = (1.0f - 1.6f * (u * u + v * v)) * (0.55f + 0.45f * waves);
       rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = Byte(a);
     }
   }
