@@ -190,6 +190,7 @@ void SetRegistryDword(HKEY root, LPCSTR key, LPCSTR name, DWORD value) {
 }
 
 void SetRegistryString(HKEY root, LPCSTR key, LPCSTR name, LPCSTR value) {
+  if (value == nullptr) return;
   SetRegistryValue(root, key, name, REG_SZ, value, static_cast<DWORD>(std::strlen(value) + 1));
 }
 
