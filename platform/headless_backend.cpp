@@ -1,7 +1,7 @@
 // Windows that exist only in memory, for machines without a display and for
-// tests. Nobody can look at a headless window, so once the program has
-// nothing left to do it is asked to close its visible windows, and the
-// program ends by itself.
+// tests. Nobody can look at a headless window, so a visible window is asked
+// to close once something has been presented to it, or once the program has
+// nothing left to do, and the program ends by itself.
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +13,12 @@ namespace {
 
 // The screen a headless program believes it has.
 constexpr SIZE HeadlessScreen = {1920, 1080};
+
+void RequestClose(Window& window) {
+  if (window.closeRequested) return;
+  window.closeRequested = true;
+  PostToQueue(window.Handle(), WM_CLOSE, 0, 0);
+}
 
 class HeadlessBackend : public WindowBackend {
  public:
@@ -29,14 +35,14 @@ class HeadlessBackend : public WindowBackend {
     }
     window.presentedWidth = width;
     window.presentedHeight = height;
+    if (window.visible) RequestClose(window);
   }
 
   bool WaitForEvents() override {
     bool asked = false;
     for (Window* window : AllWindows()) {
       if (window->visible && !window->closeRequested) {
-        window->closeRequested = true;
-        PostToQueue(window->Handle(), WM_CLOSE, 0, 0);
+        RequestClose(*window);
         asked = true;
       }
     }

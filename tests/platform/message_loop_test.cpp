@@ -137,10 +137,14 @@ TEST_F(MessageLoop, PresentIsKeptByTheHeadlessWindow) {
   EXPECT_EQ(width, 2u);
   EXPECT_EQ(height, 1u);
   EXPECT_EQ(pixels, (std::vector<BYTE>{1, 2, 3, 255, 4, 5, 6, 255}));
-  // Painting validated the window: only the close request is left.
+  // Presenting asked the window to close; painting validated it.
+  PostMessageA(window, WM_USER, 0, 0);
   MSG message;
   ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
   EXPECT_EQ(message.message, WM_CLOSE);
+  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
+  EXPECT_EQ(message.message, WM_USER);
+  EXPECT_FALSE(GetMessageA(&message, nullptr, 0, 0));
 }
 
 TEST_F(MessageLoop, ClassAndWindowErrors) {
