@@ -5,6 +5,7 @@
 
 #include "image/little_endian.h"
 #include "image/pixel_allocation.h"
+#include "image/tga_pixel_writer.h"
 
 namespace {
 
@@ -122,69 +123,6 @@ HRESULT ReadPalette(ImageRecord& record, const TgaHeader& header, const BYTE* ma
   return S_OK;
 }
 
-// Writes decoded pixels in the file's pixel order into a top-first buffer.
-class TgaPixelWriter {
- public:
-  TgaPixelWriter(BYTE* buffer, const TgaHeader& header, UINT pixelBytes)
-      : buffer_(buffer),
-        width_(header.width),
-        height_(header.height),
-        pixelBytes_(pixelBytes),
-        topDown_(header.descriptor & TopToBottomBit),
-        rightToLeft_(header.descriptor & RightToLeftBit) {
-    StartRow();
-  }
-
-  bool Done() const { return row_ == height_; }
-  // Pixels left in the current row.
-  UINT RowRemaining() const { return width_ - column_; }
-
-  void WriteRaw(const BYTE* pixels, UINT count) {
-    if (!rightToLeft_) {
-      std::memcpy(out_, pixels, std::size_t{count} * pixelBytes_);
-    } else {
-      for (UINT i = 0; i < count; ++i) {
-        std::memcpy(out_ - std::ptrdiff_t{i} * pixelBytes_, pixels + i * pixelBytes_, pixelBytes_);
-      }
-    }
-    Advance(count);
-  }
-
-  void WriteRun(const BYTE* pixel, UINT count) {
-    const std::ptrdiff_t step = rightToLeft_ ? -std::ptrdiff_t{pixelBytes_} : pixelBytes_;
-    BYTE* out = out_;
-    for (UINT i = 0; i < count; ++i, out += step) std::memcpy(out, pixel, pixelBytes_);
-    Advance(count);
-  }
-
- private:
-  void StartRow() {
-    if (Done()) return;
-    const UINT bufferRow = topDown_ ? row_ : height_ - 1 - row_;
-    const std::size_t rowBytes = std::size_t{width_} * pixelBytes_;
-    out_ = buffer_ + bufferRow * rowBytes + (rightToLeft_ ? rowBytes - pixelBytes_ : 0);
-    column_ = 0;
-  }
-  void Advance(UINT count) {
-    column_ += count;
-    out_ += (rightToLeft_ ? -std::ptrdiff_t{1} : 1) * std::ptrdiff_t{count} * pixelBytes_;
-    if (column_ == width_) {
-      ++row_;
-      StartRow();
-    }
-  }
-
-  BYTE* buffer_;
-  UINT width_;
-  UINT height_;
-  UINT pixelBytes_;
-  bool topDown_;
-  bool rightToLeft_;
-  UINT row_ = 0;
-  UINT column_ = 0;
-  BYTE* out_ = nullptr;
-};
-
 HRESULT DecodeRaw(TgaPixelWriter& writer, const BYTE* data, std::uint64_t available,
                   UINT pixelBytes) {
   while (!writer.Done()) {
@@ -260,7 +198,8 @@ HRESULT DecodePixels(ImageRecord& record, const TgaHeader& header, const BYTE* d
   if (buffer == nullptr) return E_OUTOFMEMORY;
   record.pixels = buffer;
   record.ownsPixels = TRUE;
-  TgaPixelWriter writer(buffer, header, pixelBytes);
+  TgaPixelWriter writer(buffer, header.width, header.height, pixelBytes,
+                        header.descriptor & TopToBottomBit, header.descriptor & RightToLeftBit);
   return runLength ? DecodeRunLength(writer, data, available, pixelBytes)
                    : DecodeRaw(writer, data, available, pixelBytes);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "image/dib_reader.h"
 #include "tests/image/image_fixtures.h"
@@ -178,8 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                     MaskCase{56, 16, {0xF800, 0x7E0, 0x1F, 0}, S_OK, D3DFMT_R5G6B5},
                     MaskCase{56, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, S_OK, D3DFMT_A8B8G8R8},
                     MaskCase{56, 16, {0xF800, 0x7E0, 0x1E, 0}, S_OK, D3DFMT_A32B32G32R32F},
+                    // A 40-byte header whose masks would follow it, but the bytes end.
                     MaskCase{40, 16, {0, 0, 0, 0}, E_FAIL, D3DFMT_UNKNOWN},
-                    MaskCase{56, 8, {0xE0, 0x1C, 0x3, 0}, E_FAIL, D3DFMT_UNKNOWN}));
+                    MaskCase{56, 8, {0xE0, 0x1C, 0x3, 0}, E_FAIL, D3DFMT_UNKNOWN}),
+    [](const testing::TestParamInfo<MaskCase>& info) {
+      return "Header" + std::to_string(info.param.headerSize) + "Bits" +
+             std::to_string(info.param.bitCount) + "Case" + std::to_string(info.index);
+    });
 
 TEST(BmpReader, MasksMayFollowAnInformationHeader) {
   BitmapHeader header;

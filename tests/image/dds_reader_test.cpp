@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/image/image_fixtures.h"
 
 namespace {
@@ -44,7 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{0x4, 113, 0, {0, 0, 0, 0}, D3DFMT_A16B16G16R16F},
                     FormatCase{0x5, 113, 0, {0, 0, 0, 0}, D3DFMT_A16B16G16R16F},
                     FormatCase{0x4, MAKEFOURCC('D', 'X', 'T', '5'), 0, {0, 0, 0, 0}, D3DFMT_DXT5},
-                    FormatCase{0x20, 0, 8, {0, 0, 0, 0}, D3DFMT_P8}));
+                    FormatCase{0x20, 0, 8, {0, 0, 0, 0}, D3DFMT_P8},
+                    // Luminance whose mask matches no entry: read by its bit count.
+                    FormatCase{0x20000, 0, 8, {0xFF000000, 0, 0, 0}, D3DFMT_L8}),
+    [](const testing::TestParamInfo<FormatCase>& info) {
+      return "Format" + std::to_string(info.param.format) + "Case" + std::to_string(info.index);
+    });
 
 TEST(DdsReader, BlockLevelsHaveBlockPitches) {
   DdsHeaderFields header;

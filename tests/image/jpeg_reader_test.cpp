@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "image/load_image_record.h"
 #include "include/result_codes.h"
+#include "include/testing/mmx_available_testing.h"
+#include "platform/testing/registry_testing.h"
 #include "tests/image/record_pixels.h"
 
 namespace {
@@ -37,6 +40,23 @@ TEST(JpegReader, GreyBecomesL8WithoutPadding) {
   ASSERT_EQ(ReadJpeg(ReadFileBytes(Corpus + "/jpeg/hopper_gray.jpg"), record), S_OK);
   EXPECT_EQ(record.format, D3DFMT_L8);
   EXPECT_EQ(record.rowPitch, record.width);
+}
+
+// Without MMX the fast integer transform is used; its pixels differ slightly
+// from the library default's.
+TEST(JpegReader, DisabledMmxSelectsTheFastTransform) {
+  const auto file = ReadFileBytes(Corpus + "/jpeg/flower.jpg");
+  ImageRecord standard;
+  ASSERT_EQ(ReadJpeg(file, standard), S_OK);
+  SetRegistryDword(HKEY_LOCAL_MACHINE, "Software\\Direct3D", "DisableMMX", 1);
+  ResetMmxAvailable();
+  ImageRecord fast;
+  const HRESULT result = ReadJpeg(file, fast);
+  ResetRegistry();
+  ResetMmxAvailable();
+  ASSERT_EQ(result, S_OK);
+  const std::size_t bytes = std::size_t{standard.rowPitch} * standard.height;
+  EXPECT_NE(std::memcmp(standard.pixels, fast.pixels, bytes), 0);
 }
 
 TEST(JpegReader, CmykIsRefusedByTheWholeChain) {
