@@ -1,0 +1,206 @@
+#include "shader/register_name_table.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Count cell meaning: -1 no such register in this version; 0 the name stands
+// alone; n > 0 numbers 0 to n-1; -n < -1 numbers 0 to n-1 and brackets allowed.
+constexpr int Absent = -1;
+
+// Type codes below zero are fixed registers: rastout and misctype numbers.
+struct RegisterRow {
+  const char* name;
+  int typeCode;
+  int counts[VersionColumnCount];
+  bool scalar;
+};
+
+constexpr RegisterRow RegisterNameTable[] = {
+    {"v", 1, {16, 16, 16, 16, -16, -16, 2, 2, 2, 2, 2, 2, 2, -10, -14}, false},
+    {"r", 0, {12, 12, 32, 32, 32, 32, 2, 2, 2, 6, 12, 32, 32, 32, 32}, false},
+    {"c",
+     2,
+     {-8192, -8192, -8192, -8192, -8192, -8192, 8, 8, 8, 8, 32, 32, 8192, 224, 8192},
+     false},
+    {"a", 3, {1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
+    {"t", 3, {-1, -1, -1, -1, -1, -1, 4, 4, 4, 6, 8, 8, 8, -1, -1}, false},
+    {"oPos", -3, {0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
+    {"oPts", -4, {0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, true},
+    {"oFog", -5, {0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, true},
+    {"oD", 5, {2, 2, 2, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
+    {"oT", 6, {8, 8, 8, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
+    {"i", 7, {-1, 16, 16, 2048, 16, 2048, -1, -1, -1, -1, -1, 16, 2048, 16, 2048}, false},
+    {"oC", 8, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 4, 4, 4, 4}, false},
+    {"oDepth", 9, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0}, true},
+    {"s", 10, {-1, -1, -1, -1, 4, 4, -1, -1, -1, -1, 16, 16, 16, 16, 16}, false},
+    {"b", 14, {-1, 16, 16, 2048, 16, 2048, -1, -1, -1, -1, 16, 16, 2048, 16, 2048}, true},
+    {"aL", 15, {-1, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, 0, 0}, true},
+    {"vPos", -6, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0}, false},
+    {"vFace", -7, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0}, true},
+    {"l", 18, {-1, 16, 16, 2048, 2048, 2048, -1, -1, -1, -1, -1, 16, 2048, 2048, 2048}, true},
+    {"p", 19, {-1, -1, 1, 1, 1, 1, -1, -1, -1, -1, -1, 1, 1, 1, 1}, false},
+    {"o", 6, {-1, -1, -1, -1, -12, -16, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
+};
+
+constexpr std::uint32_t InvalidRegister = 2005;
+constexpr std::size_t LongestPart = 15;
+
+constexpr std::int32_t RegisterRastout = 4;
+constexpr std::int32_t RegisterMiscType = 17;
+constexpr std::int32_t RegisterConst2 = 11;
+
+const RegisterRow* FindRegister(std::string_view name) {
+  for (const RegisterRow& row : RegisterNameTable) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The first part of a register word: letters, then an optional decimal number.
+struct RegisterName {
+  std::string_view letters;
+  bool hasNumber = false;
+  std::uint64_t number = 0;
+};
+
+bool ReadRegisterName(std::string_view part, RegisterName* name) {
+  std::size_t letters = 0;
+  while (letters < part.size() && IsAsciiLetter(part[letters])) ++letters;
+  name->letters = part.substr(0, letters);
+  for (std::size_t i = letters; i < part.size(); ++i) {
+    if (part[i] < '0' || part[i] > '9') return false;
+    name->number = name->number * 10 + static_cast<std::uint64_t>(part[i] - '0');
+    name->hasNumber = true;
+  }
+  return true;
+}
+
+// The registers of type codes -3 to -7: rastout oPos, oPts, oFog and misctype
+// vPos, vFace.
+struct FixedRegister {
+  std::int32_t type;
+  std::uint32_t number;
+};
+constexpr FixedRegister FixedRegisters[] = {{RegisterRastout, 0},
+                                            {RegisterRastout, 2},
+                                            {RegisterRastout, 1},
+                                            {RegisterMiscType, 0},
+                                            {RegisterMiscType, 1}};
+constexpr int FirstFixedCode = -3;
+
+// Register type and number from a row's type code.
+void PlaceRegister(const RegisterRow& row, std::uint32_t number, OperandRecord* operand) {
+  operand->registerType = row.typeCode;
+  if (row.typeCode <= FirstFixedCode) {
+    const FixedRegister& fixed = FixedRegisters[FirstFixedCode - row.typeCode];
+    operand->registerType = fixed.type;
+    number = fixed.number;
+  } else if (row.typeCode == RegisterConst) {
+    // Four banks of 2048 constants: c0-c2047, then const2 to const4.
+    const auto bank = static_cast<std::int32_t>((number & 0x1FFF) / 2048);
+    operand->registerType = bank == 0 ? RegisterConst : RegisterConst2 + bank - 1;
+    number %= 2048;
+  }
+  operand->registerNumber = number;
+  operand->scalar = row.scalar;
+}
+
+// Suffix modifiers: ps_1_x takes one of the first group, model 3 takes abs.
+std::uint32_t SuffixModifier(std::string_view part, bool& legacyOpen, bool& absOpen) {
+  if (legacyOpen) {
+    legacyOpen = false;
+    if (part == "bias") return ModifierBias;
+    if (part == "bx2") return ModifierSign;
+    if (part == "x2") return ModifierTimesTwo;
+    if (part == "dz" || part == "db") return ModifierDivideZ;
+    if (part == "dw" || part == "da") return ModifierDivideW;
+    return 0;
+  }
+  if (absOpen && part == "abs") {
+    absOpen = false;
+    return ModifierAbsolute;
+  }
+  return 0;
+}
+
+// The parts after the first '_' of a register word; false on any bad part.
+bool ApplyRegisterSuffixes(const char* suffixes, int column, OperandRecord* operand) {
+  bool legacyOpen = IsLegacyPixelColumn(column);
+  bool absOpen = IsModel3Column(column);
+  const char* start = suffixes;
+  for (;;) {
+    const char* end = start;
+    while (*end != 0 && *end != '_') ++end;
+    const std::string_view part(start, static_cast<std::size_t>(end - start));
+    if (part.size() > LongestPart) return false;
+    const std::uint32_t modifier = SuffixModifier(part, legacyOpen, absOpen);
+    if (modifier == 0) return false;
+    operand->sourceModifier = modifier;
+    if (*end == 0) return true;
+    start = end + 1;
+  }
+}
+
+// The decoding itself; false when the register is invalid.
+bool DecodeRegister(const char* word, int column, const OperandRecord* index, OperandRecord* out) {
+  const char* underscore = std::strchr(word, '_');
+  const std::string_view first(
+      word, underscore ? static_cast<std::size_t>(underscore - word) : std::strlen(word));
+  RegisterName name;
+  if (first.size() > LongestPart || !ReadRegisterName(first, &name)) return false;
+  const RegisterRow* row = FindRegister(name.letters);
+  if (row == nullptr) return false;
+  const int cell = row->counts[column];
+  if (cell == Absent) return false;
+  if (cell < Absent) {
+    if (index != nullptr) {
+      name.number += index->registerNumber;
+      name.hasNumber = true;
+    } else if (!name.hasNumber) {
+      return false;
+    }
+  } else if (index != nullptr) {
+    return false;
+  }
+  const std::uint64_t count = static_cast<std::uint64_t>(cell < 0 ? -cell : cell);
+  if (!name.hasNumber) {
+    if (count != 0) return false;
+  } else {
+    const bool relative = index != nullptr && index->relativeAddress != nullptr;
+    if (!relative && name.number >= count) return false;
+  }
+  PlaceRegister(*row, static_cast<std::uint32_t>(name.number & 0xFFFFFFFF), out);
+  return underscore == nullptr || ApplyRegisterSuffixes(underscore + 1, column, out);
+}
+
+void ReportInvalidRegister(ShaderAssembler& assembler, const TokenRecord& token, const char* word,
+                           const OperandRecord* index) {
+  if (index == nullptr) {
+    ReportError(assembler, &token, InvalidRegister, "invalid register '%s'", word);
+  } else if (index->relativeAddress == nullptr) {
+    ReportError(assembler, &token, InvalidRegister, "invalid register '%s[%u]'", word,
+                index->registerNumber);
+  } else if (!index->relativeAddress->IsPlaceholder()) {
+    ReportError(assembler, &token, InvalidRegister, "invalid register '%s[...]'", word);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<OperandRecord> ResolveRegister(ShaderAssembler& assembler, const TokenRecord& name,
+                                               std::unique_ptr<OperandRecord> index) {
+  auto operand = std::make_unique<OperandRecord>();
+  const char* word = name.value.string;
+  if (!DecodeRegister(word, assembler.column, index.get(), operand.get())) {
+    ReportInvalidRegister(assembler, name, word, index.get());
+    return std::make_unique<OperandRecord>();
+  }
+  if (index) operand->relativeAddress = std::move(index->relativeAddress);
+  return operand;
+}

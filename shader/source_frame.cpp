@@ -1,0 +1,5 @@
+#include "shader/source_frame.h"
+
+SourceFrame::~SourceFrame() {
+  if (handler != nullptr) handler->CloseInclude(handlerData);
+}
