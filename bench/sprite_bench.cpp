@@ -35,7 +35,9 @@ struct SpriteScene {
   }
 };
 
-void BM_DrawImageInBatch(benchmark::State& state) {
+// With `scale` 0 the quads cover no pixel: what remains is the cost of the
+// sprite and of the device calls around the rasterizer.
+void DrawSprites(benchmark::State& state, float scale) {
   SpriteScene scene;
   scene.device->BeginScene();
   scene.sprite->BeginBatch();
@@ -45,7 +47,8 @@ void BM_DrawImageInBatch(benchmark::State& state) {
     const RECT source{column, row, column + 16, row + 16};
     const FloatPair translation{static_cast<float>((index * 37) % 1008),
                                 static_cast<float>((index * 53) % 752)};
-    benchmark::DoNotOptimize(scene.sprite->DrawImage(scene.texture, &source, nullptr, nullptr,
+    const FloatPair scaling{scale, scale};
+    benchmark::DoNotOptimize(scene.sprite->DrawImage(scene.texture, &source, &scaling, nullptr,
                                                      0.0f, &translation, 0xFFFFFFFF));
     ++index;
   }
@@ -53,6 +56,15 @@ void BM_DrawImageInBatch(benchmark::State& state) {
   scene.device->EndScene();
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_DrawImageInBatch(benchmark::State& state) {
+  DrawSprites(state, 1.0f);
+}
 BENCHMARK(BM_DrawImageInBatch);
+
+void BM_DrawImageWithoutPixels(benchmark::State& state) {
+  DrawSprites(state, 0.0f);
+}
+BENCHMARK(BM_DrawImageWithoutPixels);
 
 }  // namespace

@@ -44,8 +44,9 @@ class SpriteTest : public ::testing::Test {
   template <typename Texel>
   IDirect3DTexture9* MakeTexture(UINT width, UINT height, D3DFORMAT format, Texel texel) {
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr),
-              D3D_OK);
+    EXPECT_EQ(
+        device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr),
+        D3D_OK);
     D3DLOCKED_RECT locked{};
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     for (UINT y = 0; y < height; ++y) {

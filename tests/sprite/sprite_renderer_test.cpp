@@ -12,7 +12,9 @@ namespace {
 constexpr FloatPair kUnitScale{1.0f, 1.0f};
 constexpr DWORD kOpaqueWhite = 0xFFFFFFFF;
 
-DWORD PatternTexel(UINT x, UINT y) { return 0xFF000000u | (x * 0x0307u + y * 0x050B00u); }
+DWORD PatternTexel(UINT x, UINT y) {
+  return 0xFF000000u | (x * 0x0307u + y * 0x050B00u);
+}
 
 // Both vertex layouts: pre-transformed (the default device) and untransformed.
 class SpriteLayoutTest : public SpriteTest, public ::testing::WithParamInterface<const char*> {};
@@ -62,8 +64,10 @@ TEST_P(SpriteLayoutTest, CallerStatesComeBackAfterADraw) {
   const struct {
     D3DRENDERSTATETYPE state;
     DWORD value;
-  } kRenderStates[] = {{D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
-                       {D3DRS_CULLMODE, D3DCULL_CW},    {D3DRS_COLORWRITEENABLE, 7},
+  } kRenderStates[] = {{D3DRS_ALPHABLENDENABLE, FALSE},
+                       {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                       {D3DRS_CULLMODE, D3DCULL_CW},
+                       {D3DRS_COLORWRITEENABLE, 7},
                        {D3DRS_ALPHAREF, 3}};
   for (const auto& expected : kRenderStates) {
     DWORD value = 0;
@@ -121,15 +125,16 @@ TEST_F(SpriteBatchTest, AlphaUseFollowsFormatAndColour) {
     D3DCOLOR color;
     DWORD blending;
   } kCases[] = {
-      {D3DFMT_X8R8G8B8, 0xFFFFFFFF, FALSE},  {D3DFMT_A8R8G8B8, 0xFFFFFFFF, TRUE},
-      {D3DFMT_X8R8G8B8, 0x80FFFFFF, TRUE},   {D3DFMT_A2R10G10B10, 0xFFFFFFFF, FALSE},
+      {D3DFMT_X8R8G8B8, 0xFFFFFFFF, FALSE},      {D3DFMT_A8R8G8B8, 0xFFFFFFFF, TRUE},
+      {D3DFMT_X8R8G8B8, 0x80FFFFFF, TRUE},       {D3DFMT_A2R10G10B10, 0xFFFFFFFF, FALSE},
       {D3DFMT_A16B16G16R16F, 0xFFFFFFFF, FALSE}, {D3DFMT_L8, 0xFFFFFFFF, FALSE},
-      {D3DFMT_A8L8, 0xFFFFFFFF, TRUE},       {D3DFMT_A4R4G4B4, 0xFFFFFFFF, TRUE},
-      {D3DFMT_DXT5, 0xFFFFFFFF, TRUE},       {D3DFMT_DXT1, 0xFFFFFFFF, FALSE},
+      {D3DFMT_A8L8, 0xFFFFFFFF, TRUE},           {D3DFMT_A4R4G4B4, 0xFFFFFFFF, TRUE},
+      {D3DFMT_DXT5, 0xFFFFFFFF, TRUE},           {D3DFMT_DXT1, 0xFFFFFFFF, FALSE},
   };
   for (const auto& c : kCases) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK)
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK)
         << c.format;
     ASSERT_EQ(sprite->BeginBatch(), S_OK);
     ASSERT_EQ(sprite->DrawImage(texture, nullptr, nullptr, nullptr, 0.0f, nullptr, c.color), S_OK);
@@ -181,13 +186,15 @@ TEST_F(SpriteBatchTest, SourceRectangleSelectsTexels) {
 
 TEST_F(SpriteBatchTest, ReleasedStatesAreRecordedAgain) {
   IDirect3DTexture9* texture = MakeTexture(4, 4, D3DFMT_X8R8G8B8, [](UINT, UINT) { return ~0u; });
-  ASSERT_EQ(sprite->DrawImage(texture, nullptr, nullptr, nullptr, 0.0f, nullptr, kOpaqueWhite), S_OK);
+  ASSERT_EQ(sprite->DrawImage(texture, nullptr, nullptr, nullptr, 0.0f, nullptr, kOpaqueWhite),
+            S_OK);
   const ULONG withBlocks = DeviceLiveObjectCount(device);
   ASSERT_EQ(sprite->ReleaseDeviceStates(), S_OK);
   EXPECT_EQ(DeviceLiveObjectCount(device), withBlocks - 2);
   ASSERT_EQ(sprite->RestoreDeviceStates(), S_OK);
   Clear(0xFF000000);
-  ASSERT_EQ(sprite->DrawImage(texture, nullptr, nullptr, nullptr, 0.0f, nullptr, kOpaqueWhite), S_OK);
+  ASSERT_EQ(sprite->DrawImage(texture, nullptr, nullptr, nullptr, 0.0f, nullptr, kOpaqueWhite),
+            S_OK);
   EXPECT_EQ(DeviceLiveObjectCount(device), withBlocks);
   EXPECT_EQ(ReadBackBuffer()[0], 0xFFFFFFFFu);
   texture->Release();
