@@ -1,6 +1,8 @@
 #include "d3d/soft/draw_primitive.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -47,6 +49,28 @@ void RasterizeBand(const DrawState& state, const std::vector<ScreenTriangle>& tr
   }
 }
 
+// The part of the draw area the triangles can touch.
+PixelRect TrianglesArea(const std::vector<ScreenTriangle>& triangles, const PixelRect& area) {
+  float left = static_cast<float>(area.right), top = static_cast<float>(area.bottom);
+  float right = static_cast<float>(area.left), bottom = static_cast<float>(area.top);
+  for (const ScreenTriangle& triangle : triangles) {
+    for (const ScreenVertex& vertex : triangle.v) {
+      left = std::min(left, vertex.x);
+      right = std::max(right, vertex.x);
+      top = std::min(top, vertex.y);
+      bottom = std::max(bottom, vertex.y);
+    }
+  }
+  const auto clampTo = [](float v, int low, int high) {
+    return static_cast<int>(std::clamp(v, static_cast<float>(low), static_cast<float>(high)));
+  };
+  // One pixel of margin on each side covers the pixel-centre rounding.
+  return {clampTo(std::floor(left) - 1, area.left, area.right),
+          clampTo(std::floor(top) - 1, area.top, area.bottom),
+          clampTo(std::ceil(right) + 1, area.left, area.right),
+          clampTo(std::ceil(bottom) + 1, area.top, area.bottom)};
+}
+
 unsigned ThreadCount(const PixelRect& area) {
   const std::int64_t pixels =
       std::int64_t{area.right - area.left} * std::int64_t{area.bottom - area.top};
@@ -56,11 +80,18 @@ unsigned ThreadCount(const PixelRect& area) {
 }
 
 void Rasterize(const DrawState& state, const std::vector<ScreenTriangle>& triangles,
-               const PixelRect& area) {
+               const PixelRect& drawArea) {
+  const PixelRect area = TrianglesArea(triangles, drawArea);
+  if (area.left >= area.right || area.top >= area.bottom) return;
   const unsigned threads = ThreadCount(area);
+  if (threads == 1) {
+    RasterizeBand(state, triangles, area);
+    return;
+  }
   const std::int64_t rows = area.bottom - area.top;
-  std::vector<PixelRect> bands(threads, area);
+  std::array<PixelRect, kMaxThreads> bands;
   for (unsigned b = 0; b < threads; ++b) {
+    bands[b] = area;
     bands[b].top = area.top + static_cast<int>(rows * b / threads);
     bands[b].bottom = area.top + static_cast<int>(rows * (b + 1) / threads);
   }
@@ -95,7 +126,9 @@ HRESULT DrawPrimitiveSoft(const DrawState& state, D3DPRIMITIVETYPE type, UINT pr
     return S_OK;
   }
   try {
-    std::vector<ScreenTriangle> triangles;
+    // Kept between draws, so small draws allocate nothing.
+    static thread_local std::vector<ScreenTriangle> triangles;
+    triangles.clear();
     triangles.reserve(std::min<UINT>(primitiveCount, 1u << 16));
     BuildScreenTriangles(state, type, primitiveCount, static_cast<const std::uint8_t*>(vertices),
                          stride, triangles);
