@@ -24,6 +24,8 @@ constexpr char HelpText[] =
     " .bmp, .dds, .dib, .hdr, .jpg, .pfm, .png, .ppm, and .tga\n\n"
     "Requires DirectX 9.0 or higher.";
 constexpr char ClassName[] = "MainClass";
+// A border and a system menu: no sizing frame, no maximise box.
+constexpr DWORD WindowStyle = WS_BORDER | WS_SYSMENU;
 constexpr D3DCOLOR OpaqueMagenta = 0xFFFF00FF;
 constexpr std::size_t ShaderTextCapacity = 2048;
 // A path that does not fit the platform's path buffer.
@@ -107,15 +109,15 @@ HRESULT CreateGreyLevelShader() {
   return created;
 }
 
-// Outer size 2W minus the client width (and the same for H), so that the
-// client area becomes exactly W x H whatever the frame.
+// The outer size grows by exactly the frame, so the client area is W x H.
+// The frame comes from the style rather than from measuring a first
+// placement: a window narrower or lower than its frame measures a client
+// area of 0, which would leave a small picture with no room at all. Like
+// every overlapped window, ours carries a caption.
 void ShowAtImageSize(HWND window, UINT width, UINT height) {
-  const int w = static_cast<int>(width);
-  const int h = static_cast<int>(height);
-  MoveWindow(window, 0, 0, w, h, TRUE);
-  RECT client = {};
-  GetClientRect(window, &client);
-  MoveWindow(window, 0, 0, 2 * w - client.right, 2 * h - client.bottom, TRUE);
+  RECT outer = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+  AdjustWindowRect(&outer, WindowStyle | WS_CAPTION, FALSE);
+  MoveWindow(window, 0, 0, outer.right - outer.left, outer.bottom - outer.top, TRUE);
   ShowWindow(window, SW_SHOWNORMAL);
 }
 
@@ -180,7 +182,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   std::memcpy(path, quoted, length);
   RegisterViewerIcon();
   RegisterViewerClass(instance);
-  const HWND window = CreateWindowExA(0, ClassName, "Lumagrid", WS_BORDER | WS_SYSMENU, 0, 0, 1, 1,
-                                      nullptr, nullptr, instance, nullptr);
+  const HWND window = CreateWindowExA(0, ClassName, "Lumagrid", WindowStyle, 0, 0, 1, 1, nullptr,
+                                      nullptr, instance, nullptr);
   return ShowImage(window, path);
 }

@@ -15,7 +15,7 @@ TEST(GreyLevelShader, JoinsSixteenLinesWithLineEndsAndAZero) {
   char text[2048];
   EXPECT_EQ(BuildGreyLevelShaderText(text, sizeof(text)), 306u);
   EXPECT_EQ(std::strlen(text), 305u);
-  EXPECT_EQ(std::string(text, 26), "ps_2_0\r\ndcl t0\r\ndcl_2d s0\r\n");
+  EXPECT_EQ(std::string(text, 27), "ps_2_0\r\ndcl t0\r\ndcl_2d s0\r\n");
   EXPECT_EQ(std::string(text + 305 - 13), "mov oC0, r0\r\n");
   EXPECT_EQ(std::strlen(GreyLevelShader[3]), 31u);
   EXPECT_EQ(std::strlen(GreyLevelShader[4]), 31u);

@@ -15,17 +15,18 @@ namespace {
 
 const std::string Corpus = LUMAGRID_CORPUS_DIR;
 
-struct Run {
+struct ViewerRun {
   int status = -1;
   std::string output;
 };
 
 // Runs the viewer with the given arguments (already quoted for the shell).
-Run RunViewer(const std::string& arguments, const std::string& snapshot, const char* profile) {
+ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot,
+                    const char* profile) {
   const std::string command = "LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" + snapshot +
                               "' LUMAGRID_D3D_PROFILE='" + profile + "' " + LUMAGRID_BINARY_DIR +
                               "/app/lumagrid " + arguments + " 2>&1";
-  Run run;
+  ViewerRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[512];
@@ -64,7 +65,7 @@ void ExpectViewerShows(const std::string& file, const char* profile, const std::
   ASSERT_TRUE(ExpectedPicture(file, profile, &expected)) << file;
   const std::string snapshot = SnapshotPath(name);
   std::remove(snapshot.c_str());
-  const Run run = RunViewer(Quoted(file), snapshot, profile);
+  const ViewerRun run = RunViewer(Quoted(file), snapshot, profile);
   ASSERT_EQ(run.status, 0) << run.output;
   ExpectShown(snapshot, expected);
 }
@@ -163,7 +164,8 @@ TEST(Viewer, UsesTheFirstOfTwoPaths) {
   GreyPicture expected;
   ASSERT_TRUE(ExpectedPicture(first, "", &expected));
   const std::string snapshot = SnapshotPath("two_paths");
-  const Run run = RunViewer(Quoted(first) + " " + Quoted(Corpus + "/ppm/hopper.ppm"), snapshot, "");
+  const ViewerRun run =
+      RunViewer(Quoted(first) + " " + Quoted(Corpus + "/ppm/hopper.ppm"), snapshot, "");
   ASSERT_EQ(run.status, 0) << run.output;
   ExpectShown(snapshot, expected);
 }
@@ -172,7 +174,7 @@ TEST(Viewer, FailsWithStatusOneAndOneLine) {
   const std::string missing = testing::TempDir() + "no such picture.png";
   const std::string snapshot = SnapshotPath("missing");
   std::remove(snapshot.c_str());
-  const Run run = RunViewer(Quoted(missing), snapshot, "");
+  const ViewerRun run = RunViewer(Quoted(missing), snapshot, "");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "lumagrid: \"" + missing + "\": cannot load the image (0x88760B59)\n");
   EXPECT_FALSE(std::ifstream(snapshot).good()) << "nothing may be presented";
