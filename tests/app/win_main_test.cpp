@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/viewer_state.h"
+#include "platform/icons.h"
+#include "platform/modules.h"
 #include "platform/testing/window_testing.h"
 #include "platform/win_main.h"
 #include "platform/window.h"
@@ -25,7 +27,7 @@ Outcome RunWinMain(const std::string& commandLine) {
   line.push_back('\0');
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const int status = WinMain(nullptr, nullptr, line.data(), 10);
+  const int status = WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), 10);
   Outcome outcome = {status, testing::internal::GetCapturedStdout(),
                      testing::internal::GetCapturedStderr()};
   return outcome;
@@ -44,6 +46,7 @@ class WinMainTest : public testing::Test {
     EXPECT_EQ(viewerState.direct3d, nullptr);
     EXPECT_EQ(viewerState.device, nullptr);
     ResetWindowing();
+    UnregisterClassA("MainClass", GetModuleHandleA(nullptr));
   }
 };
 
@@ -95,6 +98,9 @@ TEST_F(WinMainTest, ShowsAQuotedPathWithSpacesAfterOtherText) {
       RunWinMain("ignored \"" + Corpus + "/ppm/hopper.ppm\" \"" + Corpus + "/missing.png");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
+  const WindowClass* windowClass = FindWindowClass("MainClass");
+  ASSERT_NE(windowClass, nullptr);
+  EXPECT_EQ(IconImagesOf(windowClass->icon).size(), 4u) << "the icon group 103";
 }
 
 }  // namespace
