@@ -37,7 +37,7 @@ class ShaderPreprocessor {
   ~ShaderPreprocessor();
 
   // length 0xFFFFFFFF: the text is zero-terminated. D3DERR_INVALIDCALL for null
-  // text with another length.
+  // text with a length other than 0.
   HRESULT InitFromText(const char* text, std::uint32_t length, const ShaderMacro* macros,
                        IncludeHandler* handler);
   HRESULT BeginMode(LexMode mode);

@@ -27,15 +27,20 @@ void ConvertRow(const SurfaceView& surface, std::uint32_t y, std::uint32_t* out)
 
 }  // namespace
 
-void BackBufferPresenter::Present(HWND window, const SurfaceView& backBuffer) {
-  if (backBuffer.bits == nullptr || backBuffer.width == 0 || backBuffer.height == 0) return;
+HRESULT BackBufferPresenter::Present(HWND window, const SurfaceView& backBuffer) {
+  if (backBuffer.bits == nullptr || backBuffer.width == 0 || backBuffer.height == 0) return S_OK;
   const std::size_t pitch = std::size_t{backBuffer.width} * 4;
-  bgra_.resize(pitch * backBuffer.height);
+  const std::uint64_t bytes = std::uint64_t{pitch} * backBuffer.height;
+  if (bgra_.size() != bytes) {
+    const HRESULT result = bgra_.Allocate(bytes);
+    if (FAILED(result)) return result;
+  }
   for (std::uint32_t y = 0; y < backBuffer.height; ++y) {
     ConvertRow(backBuffer, y, reinterpret_cast<std::uint32_t*>(bgra_.data() + pitch * y));
   }
   PresentToWindow(window, bgra_.data(), backBuffer.width, backBuffer.height,
                   static_cast<UINT>(pitch));
+  return S_OK;
 }
 
 }  // namespace d3dsoft

@@ -3,19 +3,19 @@
 // is not part of the picture).
 #pragma once
 
-#include <vector>
-
 #include "d3d/soft/draw_state.h"
+#include "d3d/soft/pixel_buffer.h"
 
 namespace d3dsoft {
 
 class BackBufferPresenter {
  public:
-  // Converts the surface (any render target format) and shows it.
-  void Present(HWND window, const SurfaceView& backBuffer);
+  // Converts the surface (any render target format) and shows it;
+  // E_OUTOFMEMORY when the picture's memory is not there.
+  HRESULT Present(HWND window, const SurfaceView& backBuffer);
 
  private:
-  std::vector<BYTE> bgra_;  // kept between presents: same size every frame
+  PixelBuffer bgra_;  // kept between presents: same size every frame
 };
 
 }  // namespace d3dsoft

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "d3d/soft/depth_layout.h"
 #include "d3d/soft/format_support.h"
 #include "d3d/soft/output_merger.h"
 
@@ -17,48 +18,14 @@ struct Fill {
   int bytes;
 };
 
-std::uint32_t DepthUnorm(float z, int bits) {
-  const double max = static_cast<double>((std::uint64_t{1} << bits) - 1);
-  return static_cast<std::uint32_t>(std::clamp(static_cast<double>(z), 0.0, 1.0) * max + 0.5);
-}
-
 // How a depth-stencil pixel takes the depth (when asked) and the stencil
 // (when asked); bytes 0 for a format without a known layout.
 Fill DepthFill(D3DFORMAT format, bool depth, bool stencil, float z, DWORD s) {
-  std::uint32_t depthBits = 0, depthMask = 0, stencilBits = 0, stencilMask = 0;
-  int bytes = 4;
-  switch (format) {
-    case D3DFMT_D16:
-    case D3DFMT_D16_LOCKABLE:
-      bytes = 2, depthBits = DepthUnorm(z, 16), depthMask = 0xFFFF;
-      break;
-    case D3DFMT_D15S1:
-      bytes = 2, depthBits = DepthUnorm(z, 15) << 1, depthMask = 0xFFFE;
-      stencilBits = s & 1, stencilMask = 1;
-      break;
-    case D3DFMT_D24S8:
-    case D3DFMT_D24X8:
-    case D3DFMT_D24X4S4:
-    case D3DFMT_D24FS8:
-      depthBits = DepthUnorm(z, 24) << 8, depthMask = 0xFFFFFF00;
-      stencilMask = format == D3DFMT_D24S8 || format == D3DFMT_D24FS8 ? 0xFF
-                    : format == D3DFMT_D24X4S4                        ? 0x0F
-                                                                      : 0;
-      stencilBits = s & stencilMask;
-      break;
-    case D3DFMT_D32:
-      depthBits = DepthUnorm(z, 32), depthMask = 0xFFFFFFFF;
-      break;
-    case D3DFMT_D32F_LOCKABLE:
-      depthBits = std::bit_cast<std::uint32_t>(std::clamp(z, 0.0f, 1.0f)), depthMask = ~0u;
-      break;
-    default:
-      return {0, 0, 0};
-  }
+  const DepthLayout layout = DepthLayoutOf(format);
   std::uint32_t value = 0, written = 0;
-  if (depth) value |= depthBits, written |= depthMask;
-  if (stencil) value |= stencilBits, written |= stencilMask;
-  return {value, ~written, bytes};
+  if (depth) value |= EncodeDepth(layout, z), written |= layout.depthMask();
+  if (stencil) value |= s & layout.stencilMask, written |= layout.stencilMask;
+  return {value, ~written, layout.bytes};
 }
 
 void FillRect(const SurfaceView& surface, const Fill& fill, const D3DRECT& r) {

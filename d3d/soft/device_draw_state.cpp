@@ -59,6 +59,9 @@ void GatherDrawState(Device& device, DrawState& state, SamplerTextures& textures
   state.projection = d.transforms[D3DTS_PROJECTION];
   state.fvf = d.fvf;
   state.cullMode = rs[D3DRS_CULLMODE];
+  state.depthTest = rs[D3DRS_ZENABLE] != D3DZB_FALSE && state.depth.bits != nullptr;
+  state.depthFunc = rs[D3DRS_ZFUNC];
+  state.depthWrite = rs[D3DRS_ZWRITEENABLE] != FALSE;
   state.clipping = rs[D3DRS_CLIPPING] != FALSE;
   state.alphaTest = rs[D3DRS_ALPHATESTENABLE] != FALSE;
   state.alphaFunc = rs[D3DRS_ALPHAFUNC];

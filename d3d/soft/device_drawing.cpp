@@ -1,7 +1,5 @@
 // Scenes, clearing, drawing and presenting: the device's side of the
 // software rasterizer.
-#include <new>
-
 #include "d3d/soft/clear_surfaces.h"
 #include "d3d/soft/debug_output.h"
 #include "d3d/soft/device.h"
@@ -59,13 +57,8 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND destWindowOverride, const
   if (CurrentDeviceProfile().lost) return D3DERR_DEVICELOST;
   const Surface& back = *backBuffer_;
   const D3DSURFACE_DESC& desc = back.desc();
-  try {
-    presenter_.Present(destWindowOverride ? destWindowOverride : window_,
-                       {back.bits(), back.pitch(), desc.Width, desc.Height, desc.Format});
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return D3D_OK;
+  return presenter_.Present(destWindowOverride ? destWindowOverride : window_,
+                            {back.bits(), back.pitch(), desc.Width, desc.Height, desc.Format});
 }
 
 }  // namespace d3dsoft

@@ -33,6 +33,9 @@ struct DrawState {
   DWORD fvf = 0;
 
   DWORD cullMode = D3DCULL_CCW;
+  bool depthTest = false;  // only with a depth buffer
+  DWORD depthFunc = D3DCMP_LESSEQUAL;
+  bool depthWrite = true;
   bool clipping = true;
   bool alphaTest = false;
   DWORD alphaFunc = D3DCMP_ALWAYS;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "d3d/soft/compare_function.h"
+#include "d3d/soft/depth_test.h"
+
 namespace d3dsoft {
 
 namespace {
@@ -24,6 +27,11 @@ constexpr TargetLayout kArgb1555{{10, 5, 0, 15}, {5, 5, 5, 1}};
 
 constexpr std::uint32_t Max(int bits) {
   return (1u << bits) - 1;
+}
+
+// Clamps to [0, 1]; NaN becomes 0.
+float Saturate(float v) {
+  return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
 std::uint32_t WriteBits(const TargetLayout& layout, DWORD mask) {
@@ -64,27 +72,6 @@ void Pack(Pixel* row, int count, const float* const color[4], const float* pass,
     const std::uint32_t old = row[i];
     const std::uint32_t merged = (value & writeBits) | (old & ~writeBits);
     row[i] = static_cast<Pixel>(pass[i] != 0.0f ? merged : old);
-  }
-}
-
-bool Compare(DWORD func, std::uint32_t value, std::uint32_t reference) {
-  switch (func) {
-    case D3DCMP_NEVER:
-      return false;
-    case D3DCMP_LESS:
-      return value < reference;
-    case D3DCMP_EQUAL:
-      return value == reference;
-    case D3DCMP_LESSEQUAL:
-      return value <= reference;
-    case D3DCMP_GREATER:
-      return value > reference;
-    case D3DCMP_NOTEQUAL:
-      return value != reference;
-    case D3DCMP_GREATEREQUAL:
-      return value >= reference;
-    default:
-      return true;
   }
 }
 
@@ -174,28 +161,29 @@ void Blend(const DrawState& state, float* const src[4], const float* const dst[4
         for (int i = 0; i < count; ++i) s[i] = s[i] * sf[k][i] + d[i] * df[k][i];
         break;
     }
-    for (int i = 0; i < count; ++i) s[i] = std::clamp(s[i], 0.0f, 1.0f);
+    for (int i = 0; i < count; ++i) s[i] = Saturate(s[i]);
   }
 }
 
 template <typename Pixel, TargetLayout L>
 void MergeTyped(const DrawState& state, int x, int y, int count, float* const color[4],
-                const float* alive) {
+                const float* alive, const float* z) {
   auto* row = reinterpret_cast<Pixel*>(state.target.bits +
                                        static_cast<std::size_t>(y) * state.target.pitch) +
               x;
   alignas(64) float pass[kMaxSpan];
   std::copy_n(alive, count, pass);
   for (int k = 0; k < 4; ++k) {
-    for (int i = 0; i < count; ++i) color[k][i] = std::clamp(color[k][i], 0.0f, 1.0f);
+    for (int i = 0; i < count; ++i) color[k][i] = Saturate(color[k][i]);
   }
   if (state.alphaTest) {
     const std::uint32_t reference = state.alphaRef & 0xFF;
     for (int i = 0; i < count; ++i) {
       const auto alpha = static_cast<std::uint32_t>(color[3][i] * 255.0f + 0.5f);
-      if (!Compare(state.alphaFunc, alpha, reference)) pass[i] = 0.0f;
+      if (!PassesComparison(state.alphaFunc, alpha, reference)) pass[i] = 0.0f;
     }
   }
+  if (state.depthTest) DepthTestSpan(state, x, y, count, z, pass);
   if (state.alphaBlend) {
     alignas(64) float dst[4][kMaxSpan];
     float* const dstRows[4] = {dst[0], dst[1], dst[2], dst[3]};
@@ -208,18 +196,18 @@ void MergeTyped(const DrawState& state, int x, int y, int count, float* const co
 }  // namespace
 
 void MergeSpan(const DrawState& state, int x, int y, int count, float* const color[4],
-               const float* alive) {
+               const float* alive, const float* z) {
   switch (state.target.format) {
     case D3DFMT_A8R8G8B8:
-      return MergeTyped<std::uint32_t, kArgb8888>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint32_t, kArgb8888>(state, x, y, count, color, alive, z);
     case D3DFMT_X8R8G8B8:
-      return MergeTyped<std::uint32_t, kXrgb8888>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint32_t, kXrgb8888>(state, x, y, count, color, alive, z);
     case D3DFMT_R5G6B5:
-      return MergeTyped<std::uint16_t, kRgb565>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint16_t, kRgb565>(state, x, y, count, color, alive, z);
     case D3DFMT_X1R5G5B5:
-      return MergeTyped<std::uint16_t, kXrgb1555>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint16_t, kXrgb1555>(state, x, y, count, color, alive, z);
     case D3DFMT_A1R5G5B5:
-      return MergeTyped<std::uint16_t, kArgb1555>(state, x, y, count, color, alive);
+      return MergeTyped<std::uint16_t, kArgb1555>(state, x, y, count, color, alive, z);
     default:
       return;
   }

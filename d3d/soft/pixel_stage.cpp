@@ -55,6 +55,11 @@ void PixelStage::Interpolate(const TrianglePlanes& planes, int y, int x, int cou
     float* out = attr_[k];
     for (int i = 0; i < count; ++i) out[i] = (a0 + da * static_cast<float>(i)) * q[i];
   }
+  if (state_.depthTest) {
+    const auto z0 = static_cast<float>(planes.z.At(fx, fy));
+    const auto dz = static_cast<float>(planes.z.dx);
+    for (int i = 0; i < count; ++i) depth_[i] = z0 + dz * static_cast<float>(i);
+  }
   // Row-to-row change of the texture coordinates, for mip selection.
   const double nextQ = planes.q.At(fx, fy + 1);
   for (int k = 0; k < 2; ++k) {
@@ -98,7 +103,7 @@ void PixelStage::RunShader(int x, int y, int count) {
       rows[k] = color_[k];
     }
   }
-  MergeSpan(state_, x, y, count, rows, machine_.Alive());
+  MergeSpan(state_, x, y, count, rows, machine_.Alive(), depth_);
 }
 
 void PixelStage::RunFixedFunction(int x, int y, int count) {
@@ -110,7 +115,7 @@ void PixelStage::RunFixedFunction(int x, int y, int count) {
   }
   float* rows[4] = {color_[0], color_[1], color_[2], color_[3]};
   CombineStage0(state_, diffuse, texel, rows, count);
-  MergeSpan(state_, x, y, count, rows, alive_);
+  MergeSpan(state_, x, y, count, rows, alive_, depth_);
 }
 
 void PixelStage::Sample(unsigned sampler, const float* const coord[4], int count, float lodBias,

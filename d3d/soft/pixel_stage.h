@@ -33,6 +33,7 @@ class PixelStage : private PsTextureSource {
   alignas(64) float color_[4][kPsLanes];
   alignas(64) float texel_[4][kPsLanes];
   alignas(64) float alive_[kPsLanes];
+  alignas(64) float depth_[kPsLanes];
 };
 
 }  // namespace d3dsoft

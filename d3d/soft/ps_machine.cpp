@@ -111,8 +111,9 @@ float Power(float x, float y) {
   return std::pow(std::fabs(x), y);
 }
 
+// Clamps to [0, 1]; NaN becomes 0.
 void Saturate(float* d, int n) {
-  for (int i = 0; i < n; ++i) d[i] = std::min(std::max(d[i], 0.0f), 1.0f);
+  for (int i = 0; i < n; ++i) d[i] = d[i] > 0.0f ? (d[i] < 1.0f ? d[i] : 1.0f) : 0.0f;
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ namespace d3dsoft {
 namespace {
 
 constexpr int kSubpixelBits = 8;
+// Vertices arrive clipped to the guard band; anything beyond this (or not a
+// number) is refused, so the fixed-point edge arithmetic below stays far from
+// overflow.
+constexpr float kMaxCoordinate = 65536.0f;
 constexpr double kSubpixel = 1 << kSubpixelBits;
 
 std::int64_t Snap(float v) {
@@ -36,6 +40,8 @@ Plane MakePlane(const double x[3], const double y[3], const double f[3], double 
 bool TriangleRasterizer::Setup(const ScreenTriangle& triangle) {
   std::int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
+    const ScreenVertex& v = triangle.v[i];
+    if (!(std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate)) return false;
     X[i] = Snap(triangle.v[i].x);
     Y[i] = Snap(triangle.v[i].y);
   }

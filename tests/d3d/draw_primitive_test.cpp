@@ -306,6 +306,63 @@ TEST_F(DrawTest, MissingTextureReadsOpaqueBlack) {
   EXPECT_EQ(Pixel(3, 3), 0xFF000000u);
 }
 
+TEST_F(DrawTest, DepthTestComparesAndWritesTheDepthBuffer) {
+  MakeTarget(4, 4);
+  std::vector<std::uint32_t> depth(16);
+  state_.depth = {reinterpret_cast<std::uint8_t*>(depth.data()), 16, 4, 4, D3DFMT_D24S8};
+  state_.depthTest = true;
+  state_.colorOp = state_.alphaOp = D3DTOP_SELECTARG1;
+  state_.colorArg1 = state_.alphaArg1 = D3DTA_DIFFUSE;
+  ASSERT_EQ(ClearSoft(state_, 0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.5f, 0x5A),
+            S_OK);
+  const std::uint32_t half = 0x800000u << 8 | 0x5A;  // 0.5 in 24 bits, and the stencil
+  EXPECT_EQ(depth[5], half);
+  const auto drawAt = [&](float z, D3DCOLOR color) {
+    std::vector<ScreenVertex> quad = ScreenQuad(color);
+    for (ScreenVertex& v : quad) v.z = z;
+    return DrawScreen(D3DPT_TRIANGLEFAN, quad, 2);
+  };
+  ASSERT_EQ(drawAt(0.75f, 0xFF0000FF), S_OK);  // behind: refused
+  EXPECT_EQ(Pixel(1, 1), 0u);
+  EXPECT_EQ(depth[5], half);
+  state_.depthWrite = false;
+  ASSERT_EQ(drawAt(0.25f, 0xFF00FF00), S_OK);  // in front, depth kept
+  EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+  EXPECT_EQ(depth[5], half);
+  state_.depthWrite = true;
+  ASSERT_EQ(drawAt(0.25f, 0xFFFF0000), S_OK);  // in front, depth written
+  EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+  EXPECT_EQ(depth[5], 0x400000u << 8 | 0x5A);
+  state_.depthFunc = D3DCMP_GREATER;
+  ASSERT_EQ(drawAt(0.5f, 0xFF123456), S_OK);
+  EXPECT_EQ(Pixel(1, 1), 0xFF123456u);
+}
+
+TEST_F(DrawTest, NotANumberColoursAreWrittenAsZero) {
+  MakeTarget(4, 4);
+  // rcp r0, c0.x (c0.x = 0: infinity); mul r0, r0, c0 (infinity * 0: NaN);
+  // mov_sat r1, r0; add oC0, r0, r1 (NaN through saturate and output).
+  const std::vector<std::uint32_t> tokens = {0xFFFF0200, 0x02000006, 0x800F0000, 0xA0000000,
+                                             0x03000005, 0x800F0000, 0x80E40000, 0xA0E40000,
+                                             0x02000001, 0x801F0001, 0x80E40000, 0x03000002,
+                                             0x800F0800, 0x80E40000, 0x80E40001, 0x0000FFFF};
+  const auto program = DecodePixelShader(tokens);
+  ASSERT_TRUE(program.has_value());
+  const float constants[32][4] = {};
+  state_.pixelShader = &*program;
+  state_.shaderConstants = constants;
+  ASSERT_EQ(ClearSoft(state_, 0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), S_OK);
+  ASSERT_EQ(DrawScreen(D3DPT_TRIANGLEFAN, ScreenQuad(), 2), S_OK);
+  EXPECT_EQ(Pixel(1, 1), 0u);
+  // Blended, a NaN alpha counts as 0 and leaves the target as it was.
+  state_.alphaBlend = true;
+  state_.srcBlend = D3DBLEND_SRCALPHA;
+  state_.destBlend = D3DBLEND_INVSRCALPHA;
+  ASSERT_EQ(ClearSoft(state_, 0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), S_OK);
+  ASSERT_EQ(DrawScreen(D3DPT_TRIANGLEFAN, ScreenQuad(), 2), S_OK);
+  EXPECT_EQ(Pixel(1, 1), 0xFF336699u);
+}
+
 TEST_F(DrawTest, HostileVerticesNeverWriteOutsideTheTarget) {
   MakeTarget(32, 32);
   state_.colorOp = state_.alphaOp = D3DTOP_SELECTARG1;
