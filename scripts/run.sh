@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the viewer and shows IMAGE (default: the bundled sample picture) in
-# four grey levels. Installs what is missing first.
+# four grey levels. Installs what is missing first. Without a display the
+# viewer runs headless and writes what it would show to a PNG snapshot
+# (LUMAGRID_SNAPSHOT, default build/run/snapshot.png), whose path is printed.
 #   scripts/run.sh [IMAGE]
 set -euo pipefail
 
@@ -18,12 +20,13 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DLUMAGRID_TESTS=OFF -DLUMAGRID_BENCH=OFF >/dev/null
 
-if ! cmake --build "$build" --target help | grep -qE '^\.\.\. lumagrid$'; then
-  cmake --build "$build" -j "$jobs"
-  echo "run.sh: the libraries are built, but the viewer (lumagrid) is not part of the build yet."
+cmake --build "$build" --target lumagrid -j "$jobs"
+viewer="$build/app/lumagrid"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" || "${LUMAGRID_HEADLESS:-}" == 1 ]]; then
+  snapshot=${LUMAGRID_SNAPSHOT:-"$build/snapshot.png"}
+  rm -f "$snapshot"
+  LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT="$snapshot" "$viewer" "$image"
+  echo "$snapshot"
   exit 0
 fi
-
-cmake --build "$build" --target lumagrid -j "$jobs"
-viewer=$(find "$build" -type f -name lumagrid -perm -u+x | head -n 1)
 exec "$viewer" "$image"

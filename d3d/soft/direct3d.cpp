@@ -8,6 +8,7 @@
 #include "d3d/soft/device_object.h"
 #include "d3d/soft/device_profile.h"
 #include "d3d/soft/format_support.h"
+#include "platform/windows.h"
 
 namespace d3dsoft {
 namespace {
@@ -65,6 +66,19 @@ HRESULT CheckSwapChain(const D3DPRESENT_PARAMETERS& present) {
     return RefuseInvalid(call,
                          "automatic depth-stencil format is not a depth format of the device");
   }
+  return D3D_OK;
+}
+
+// A windowed swap chain of size 0 takes the size of the window's client area.
+HRESULT SizeFromWindow(D3DPRESENT_PARAMETERS& present, HWND window) {
+  if (present.BackBufferWidth != 0 && present.BackBufferHeight != 0) return D3D_OK;
+  RECT client{};
+  if (!GetClientRect(window, &client)) {
+    return RefuseInvalid("IDirect3D9::CreateDevice",
+                         "no back buffer size and no window to take it from");
+  }
+  if (present.BackBufferWidth == 0) present.BackBufferWidth = static_cast<UINT>(client.right);
+  if (present.BackBufferHeight == 0) present.BackBufferHeight = static_cast<UINT>(client.bottom);
   return D3D_OK;
 }
 
@@ -191,6 +205,10 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
   }
   HRESULT result = CheckAdapter(adapter, deviceType, call);
   if (SUCCEEDED(result)) result = CheckBehavior(behaviorFlags);
+  if (SUCCEEDED(result) && present.Windowed) {
+    result = SizeFromWindow(present,
+                            present.hDeviceWindow != nullptr ? present.hDeviceWindow : focusWindow);
+  }
   if (SUCCEEDED(result)) result = CheckSwapChain(present);
   if (FAILED(result)) return result;
   if (present.BackBufferFormat == D3DFMT_UNKNOWN) present.BackBufferFormat = kDisplayFormat;

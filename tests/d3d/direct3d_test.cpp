@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/modules.h"
+#include "platform/windows.h"
 #include "tests/d3d/device_fixture.h"
 
 namespace {
@@ -110,6 +111,37 @@ TEST(CreateDeviceArguments, NullPlacesAndWindows) {
             D3D_OK);
   device->Release();
   direct3d->Release();
+}
+
+// A back buffer of size 0 takes the client area of the window.
+TEST(CreateDeviceArguments, SizeFromTheWindow) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "DeviceSizeTest";
+  ASSERT_NE(RegisterClassA(&windowClass), 0);
+  HWND window =
+      CreateWindowExA(0, "DeviceSizeTest", "", 0, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(window, &client));
+  IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS present = TestPresentParameters(0, 0);
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                   &present, &device),
+            D3D_OK);
+  EXPECT_EQ(present.BackBufferWidth, static_cast<UINT>(client.right));
+  EXPECT_EQ(present.BackBufferHeight, static_cast<UINT>(client.bottom));
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  D3DSURFACE_DESC desc{};
+  back->GetDesc(&desc);
+  EXPECT_EQ(desc.Width, static_cast<UINT>(client.right));
+  back->Release();
+  device->Release();
+  direct3d->Release();
+  DestroyWindow(window);
+  UnregisterClassA("DeviceSizeTest", nullptr);
 }
 
 class DebugOutput : public DeviceTest {

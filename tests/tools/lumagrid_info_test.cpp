@@ -2,11 +2,13 @@
 // status.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,60 @@ TEST(LumagridInfo, ReportsFilesNoReaderTakesAndFails) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, text + ": not a supported image (0x88760B59)\n" + ppm +
                             ": 128x128x1 levels=1 format=D3DFMT_X8R8G8B8 type=texture kind=ppm\n");
+}
+
+}  // namespace
+
+namespace {
+
+// RGBA bytes of a PNG file; empty when it cannot be read.
+std::vector<png_byte> ReadRgba(const std::string& path, png_uint_32* width) {
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return {};
+  *width = image.width;
+  return rgba;
+}
+
+TEST(LumagridInfoPng, WritesThePictureAsTheLoaderDecodesIt) {
+  const std::string out = testing::TempDir() + "lumagrid_info_tga.png";
+  const ToolRun run = RunInfo("--png " + out + " " + Corpus + "/tga/200x32_rgb_bl_rle.tga");
+  ASSERT_EQ(run.status, 0) << run.output;
+  png_uint_32 width = 0;
+  png_uint_32 referenceWidth = 0;
+  const std::vector<png_byte> written = ReadRgba(out, &width);
+  const std::vector<png_byte> reference = ReadRgba(Corpus + "/tga/200x32_rgb.png", &referenceWidth);
+  ASSERT_FALSE(reference.empty());
+  EXPECT_EQ(width, referenceWidth);
+  EXPECT_TRUE(written == reference) << "every pixel as the reference decoding";
+}
+
+TEST(LumagridInfoPng, AppliesTheColourKeyGiven) {
+  const std::string out = testing::TempDir() + "lumagrid_info_keyed.png";
+  const std::string sample = std::string(LUMAGRID_SOURCE_DIR) + "/data/flower.png";
+  ASSERT_EQ(RunInfo("--png " + out + " --key FFFF00FF " + sample).status, 0);
+  png_uint_32 width = 0;
+  const std::vector<png_byte> rgba = ReadRgba(out, &width);
+  ASSERT_EQ(width, 480u);
+  const auto pixel = [&](int x, int y) {
+    const png_byte* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(pixel(70, 320), (std::vector<int>{0, 0, 0, 0})) << "inside a magenta disc";
+  EXPECT_EQ(pixel(240, 10)[3], 255);
+}
+
+TEST(LumagridInfoPng, RefusesBadArgumentsAndFiles) {
+  const std::string out = testing::TempDir() + "lumagrid_info_bad.png";
+  EXPECT_EQ(RunInfo("--png " + out).status, 1);
+  EXPECT_EQ(RunInfo("--png " + out + " --key magenta " + Corpus + "/ppm/hopper.ppm").status, 1);
+  const ToolRun run = RunInfo("--png " + out + " " + Corpus + "/README.md");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "lumagrid-info: " + Corpus + "/README.md: cannot load the image (0x88760B59)\n");
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// Runs the built lumagrid program headless on image files and compares the
+// snapshot of what it presents with the expected four-level picture.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "expected_picture.h"
+
+namespace {
+
+const std::string Corpus = LUMAGRID_CORPUS_DIR;
+
+struct ViewerRun {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the viewer with the given arguments (already quoted for the shell).
+ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot,
+                    const char* profile) {
+  const std::string command = "LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" + snapshot +
+                              "' LUMAGRID_D3D_PROFILE='" + profile + "' " + LUMAGRID_BINARY_DIR +
+                              "/app/lumagrid " + arguments + " 2>&1";
+  ViewerRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) run.output += buffer;
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string SnapshotPath(const std::string& name) {
+  return testing::TempDir() + "lumagrid_snapshot_" + name + ".png";
+}
+
+std::string Quoted(const std::string& path) {
+  return "'" + path + "'";
+}
+
+// Checks the size and every pixel of the snapshot against the expectation.
+void ExpectShown(const std::string& snapshot, const GreyPicture& expected) {
+  GreyPicture shown;
+  ASSERT_TRUE(ReadSnapshot(snapshot, &shown)) << snapshot;
+  ASSERT_EQ(shown.width, expected.width);
+  ASSERT_EQ(shown.height, expected.height);
+  int wrong = 0;
+  for (std::size_t i = 0; i < shown.levels.size() && wrong < 5; ++i) {
+    if (expected.levels[i] >= 0 && shown.levels[i] != expected.levels[i]) {
+      ++wrong;
+      ADD_FAILURE() << "pixel (" << i % shown.width << ", " << i / shown.width << "): shown "
+                    << shown.levels[i] << ", expected " << expected.levels[i];
+    }
+  }
+}
+
+void ExpectViewerShows(const std::string& file, const char* profile, const std::string& name) {
+  GreyPicture expected;
+  ASSERT_TRUE(ExpectedPicture(file, profile, &expected)) << file;
+  const std::string snapshot = SnapshotPath(name);
+  std::remove(snapshot.c_str());
+  const ViewerRun run = RunViewer(Quoted(file), snapshot, profile);
+  ASSERT_EQ(run.status, 0) << run.output;
+  ExpectShown(snapshot, expected);
+}
+
+class ViewerShowsFile : public testing::TestWithParam<const char*> {};
+
+// One or more files of every family the readers take, in the formats that
+// lead to different texture formats (with and without alpha, palettes, grey,
+// 16 bits per channel, block compression).
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, ViewerShowsFile,
+    testing::Values("bmp/g/rgb24.bmp", "bmp/g/pal8.bmp", "bmp/g/rgb16-565.bmp", "bmp/g/pal4rle.bmp",
+                    "tga/200x32_rgba_tl_rle.tga", "tga/200x32_p_bl_raw.tga",
+                    "tga/200x32_l_bl_raw.tga", "ppm/hopper.ppm",
+                    "dds/dxt1-rgb-4bbp-noalpha_MipMaps-1.dds",
+                    "dds/dxt5-argb-8bbp-interpolatedalpha_MipMaps-1.dds", "dds/uncompressed_la.dds",
+                    "dds/bgr15.dds", "jpeg/hopper.jpg", "jpeg/hopper_gray.jpg", "png/basn3p08.png",
+                    "png/basn6a16.png", "png/basn0g16.png", "png/basn2c08.png"));
+
+TEST_P(ViewerShowsFile, InFourGreyLevels) {
+  std::string name = GetParam();
+  for (char& c : name) c = (c == '/' || c == '.') ? '_' : c;
+  ExpectViewerShows(Corpus + "/" + GetParam(), "", name);
+}
+
+// A 24-bit BMP, bottom-up rows, from blue-green-red pixels given top row first.
+void WriteBmp24(const std::string& path, int width, int height, const std::vector<BYTE>& bgr) {
+  const int rowBytes = (width * 3 + 3) & ~3;
+  const int fileSize = 54 + rowBytes * height;
+  std::vector<BYTE> bytes(54, 0);
+  auto put32 = [&bytes](int at, int value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<BYTE>(value >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, fileSize);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);
+  bytes[26] = 1;
+  bytes[28] = 24;
+  for (int y = height - 1; y >= 0; --y) {
+    const BYTE* row = &bgr[static_cast<std::size_t>(y) * width * 3];
+    bytes.insert(bytes.end(), row, row + width * 3);
+    bytes.resize(bytes.size() + (rowBytes - width * 3), 0);
+  }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Primaries, white, magenta (made transparent black by the viewer's key) and
+// greys on both sides of each threshold: luminance 63/255 and 64/255 around
+// 0.25, 127 and 128 around 0.5, 191 and 192 around 0.75.
+std::string PrimariesFixture() {
+  const std::string path = testing::TempDir() + "lumagrid_primaries.bmp";
+  const std::vector<BYTE> bgr = {
+      0,   0,   255, 0,  255, 0,  255, 0,   0,   255, 255, 255, 255, 0,   255,
+      63,  63,  63,  64, 64,  64, 127, 127, 127, 128, 128, 128, 191, 191, 191,
+      192, 192, 192, 0,  0,   0,  255, 0,   255, 10,  200, 30,  250, 250, 250,
+  };
+  WriteBmp24(path, 5, 3, bgr);
+  return path;
+}
+
+TEST(Viewer, ShowsPrimariesGreysAndKeyedMagenta) {
+  const std::string file = PrimariesFixture();
+  ExpectViewerShows(file, "", "primaries");
+  GreyPicture shown;
+  ASSERT_TRUE(ReadSnapshot(SnapshotPath("primaries"), &shown));
+  // The key gives the image a format with alpha, so the sprite blends and
+  // every level reaches the screen squared: red 0.299 -> 28, green 0.587 ->
+  // 113, blue 0.114 -> 0, white -> 255, magenta -> black.
+  const std::vector<int> firstRow(shown.levels.begin(), shown.levels.begin() + 5);
+  EXPECT_EQ(firstRow, (std::vector<int>{28, 113, 0, 255, 0}));
+}
+
+// Devices that round textures up to powers of two, that cannot blend, or
+// whose sprite sends untransformed vertices: the picture is padded with black
+// or alpha-tested, never wrong.
+class ViewerOnProfile : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ViewerOnProfile,
+                         testing::Values("pow2", "noblend", "untransformed", "maxtexture=128"));
+
+TEST_P(ViewerOnProfile, ShowsThePictureAsTheDeviceHoldsIt) {
+  const std::string profile = GetParam();
+  const std::string name = "profile_" + profile.substr(0, profile.find('='));
+  ExpectViewerShows(Corpus + "/tga/200x32_rgba_tl_rle.tga", GetParam(), name + "_tga");
+  ExpectViewerShows(PrimariesFixture(), GetParam(), name + "_bmp");
+}
+
+TEST(Viewer, UsesTheFirstOfTwoPaths) {
+  const std::string first = Corpus + "/png/basn2c08.png";
+  GreyPicture expected;
+  ASSERT_TRUE(ExpectedPicture(first, "", &expected));
+  const std::string snapshot = SnapshotPath("two_paths");
+  const ViewerRun run =
+      RunViewer(Quoted(first) + " " + Quoted(Corpus + "/ppm/hopper.ppm"), snapshot, "");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ExpectShown(snapshot, expected);
+}
+
+TEST(Viewer, FailsWithStatusOneAndOneLine) {
+  const std::string missing = testing::TempDir() + "no such picture.png";
+  const std::string snapshot = SnapshotPath("missing");
+  std::remove(snapshot.c_str());
+  const ViewerRun run = RunViewer(Quoted(missing), snapshot, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "lumagrid: \"" + missing + "\": cannot load the image (0x88760B59)\n");
+  EXPECT_FALSE(std::ifstream(snapshot).good()) << "nothing may be presented";
+}
+
+}  // namespace
