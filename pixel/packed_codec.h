@@ -39,18 +39,18 @@ class PackedCodec final : public AddressedCodec<PackedCodec<Layout>> {
       : AddressedCodec<PackedCodec<Layout>>(box, Layout::domain, kBytes * 8) {}
 
   void UnpackRow(const BYTE* pixels, FloatColor* row, UINT count) const {
-    for (UINT x = 0; x < count; ++x) {
-      const Word w = LoadPixel<Word, kBytes>(pixels + static_cast<size_t>(x) * kBytes);
-      const float a = DecodeField(w, Layout::a, 1.0f);
-      if constexpr (Layout::luminance) {
-        const float l = DecodeField(w, Layout::r, 0.0f);
-        row[x] = {l, l, l, a};
-      } else {
-        row[x] = {DecodeField(w, Layout::r, Layout::absentColor),
-                  DecodeField(w, Layout::g, Layout::absentColor),
-                  DecodeField(w, Layout::b, Layout::absentColor), a};
+    UINT x = 0;
+    if constexpr (sizeof(Word) != kBytes) {
+      // 24 and 48-bit pixels: whole-word loads take in the start of the next
+      // pixel, which lies within the row, and mask it off; only the last
+      // pixel is read byte-exactly.
+      constexpr Word kMask = static_cast<Word>(~Word{0} >> (8 * (sizeof(Word) - kBytes)));
+      for (; x + 1 < count; ++x) {
+        row[x] = UnpackPixel(LoadPixel<Word, sizeof(Word)>(pixels + size_t{x} * kBytes) & kMask);
       }
     }
+    for (; x < count; ++x)
+      row[x] = UnpackPixel(LoadPixel<Word, kBytes>(pixels + size_t{x} * kBytes));
   }
 
   // Words are packed into a small local block and copied out from there:
@@ -73,6 +73,18 @@ class PackedCodec final : public AddressedCodec<PackedCodec<Layout>> {
 
  private:
   static constexpr UINT kChunk = 256;  // a multiple of 4, so x mod 4 holds within a chunk
+
+  static FloatColor UnpackPixel(Word w) {
+    const float a = DecodeField(w, Layout::a, 1.0f);
+    if constexpr (Layout::luminance) {
+      const float l = DecodeField(w, Layout::r, 0.0f);
+      return {l, l, l, a};
+    } else {
+      return {DecodeField(w, Layout::r, Layout::absentColor),
+              DecodeField(w, Layout::g, Layout::absentColor),
+              DecodeField(w, Layout::b, Layout::absentColor), a};
+    }
+  }
 
   static void PackWords(const FloatColor* row, Word* words, UINT count, const float* thresholds) {
     for (UINT x = 0; x < count; ++x) {

@@ -207,6 +207,20 @@ TEST(PixelCodecTest, CxV8U8StoresTheUnitVectorAndRebuildsZ) {
   const float u = 76 * (1.0f / 127);
   EXPECT_FLOAT_EQ(row[0].b, std::sqrt(1 - u * u));
   EXPECT_EQ(row[1].b, 0.0f);  // 1 - 1 - 1 is not positive
+
+  // Every stored unit vector with non-negative components is stored again
+  // as it was.
+  CodecImage all(D3DFMT_CxV8U8, 2, 128 * 128);
+  for (int v = 0; v < 128; ++v) {
+    for (int u = 0; u < 128; ++u) {
+      const bool inside = u * u + v * v <= 127 * 127;
+      all.bytes[2 * (v * 128 + u)] = static_cast<BYTE>(inside ? u : 0);
+      all.bytes[2 * (v * 128 + u) + 1] = static_cast<BYTE>(inside ? v : 0);
+    }
+  }
+  CodecImage again(D3DFMT_CxV8U8, 2, 128 * 128);
+  EncodeAll(again, DecodeAll(all));
+  EXPECT_EQ(again.bytes, all.bytes);
 }
 
 TEST(PixelCodecTest, AbsentChannelsReadAsTheFormatSays) {
