@@ -1,6 +1,7 @@
 // DXT1 and DXT5 compression and decompression of 2048 x 2048 pictures: the block encoders
-// alone, and whole pictures through the DXT row codecs. Counters: pixels per second
-// (items), and the RGB and alpha RMSE in 8-bit steps of the compressed picture.
+// alone, whole pictures through the DXT row codecs, and 8-bit RGBA pictures in memory
+// filled into a DXT texture. Counters: pixels per second (items), and the RGB and alpha
+// RMSE in 8-bit steps of the compressed picture.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "bench/dxt_bench_pictures.h"
 #include "pixel/create_pixel_codec.h"
 #include "pixel/dxt_block.h"
+#include "pixel/surface_fill.h"
 
 namespace {
 
@@ -128,10 +130,57 @@ void CodecDecode(benchmark::State& state, const Format& f) {
   Report(state, f, surface);
 }
 
+// A device with a scratch texture of the format, filled from the picture's RGBA bytes.
+void FillFromMemory(benchmark::State& state, const Format& f) {
+  IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS present{};
+  present.BackBufferWidth = present.BackBufferHeight = 1;
+  present.BackBufferFormat = D3DFMT_A8R8G8B8;
+  present.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  present.Windowed = TRUE;
+  IDirect3DDevice9* device = nullptr;
+  IDirect3DTexture9* texture = nullptr;
+  IDirect3DSurface9* surface = nullptr;
+  if (!direct3d ||
+      FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(1),
+                                    D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, &device)) ||
+      FAILED(device->CreateTexture(kPictureSize, kPictureSize, 1, 0, f.format, D3DPOOL_SCRATCH,
+                                   &texture, nullptr)) ||
+      FAILED(texture->GetSurfaceLevel(0, &surface))) {
+    state.SkipWithError("no device or texture");
+    return;
+  }
+  const std::vector<uint8_t>& rgba = f.picture().rgba;
+  const RECT source{0, 0, kPictureSize, kPictureSize};
+  for (auto _ : state) {
+    if (FAILED(FillSurfaceFromMemory(surface, nullptr, nullptr, rgba.data(), D3DFMT_A8B8G8R8,
+                                     kPictureSize * 4, nullptr, &source, ScaleNone, 0))) {
+      state.SkipWithError("fill failed");
+      break;
+    }
+  }
+  D3DLOCKED_RECT locked{};
+  std::vector<BYTE> surfaceBytes(size_t(RowPitch(f)) * kPictureSize / 4);
+  if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
+    for (int by = 0; by < kPictureSize / 4; ++by) {
+      std::copy_n(static_cast<const BYTE*>(locked.pBits) + size_t(by) * locked.Pitch, RowPitch(f),
+                  &surfaceBytes[size_t(by) * RowPitch(f)]);
+    }
+    texture->UnlockRect(0);
+  }
+  Report(state, f, surfaceBytes);
+  surface->Release();
+  texture->Release();
+  device->Release();
+  direct3d->Release();
+}
+
 BENCHMARK_CAPTURE(BlockEncode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BlockEncode, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CodecEncode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CodecEncode, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillFromMemory, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillFromMemory, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CodecDecode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CodecDecode, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
 

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr float kOne31st = 0.032258064f;
-constexpr float kOne63rd = 0.015873017f;
-
 // No single buffer of the codec is allowed to grow past this.
 constexpr uint64_t kMaxBufferBytes = uint64_t{1} << 30;
 
@@ -140,9 +137,9 @@ void DxtCodec::DecodeRow(UINT y, UINT z, FloatColor* row) {
 // the format's alpha), so the key matches every texel in its quantisation cell.
 FloatColor DxtCodec::QuantisedAsStored(const FloatColor& c) const {
   const float alphaScale = member_.alphaScale;
-  return {static_cast<float>(QuantiseDxtLevel(c.r, 31.0f)) * kOne31st,
-          static_cast<float>(QuantiseDxtLevel(c.g, 63.0f)) * kOne63rd,
-          static_cast<float>(QuantiseDxtLevel(c.b, 31.0f)) * kOne31st,
+  return {static_cast<float>(QuantiseDxtLevel(c.r, 31.0f)) * kDxtOne31st,
+          static_cast<float>(QuantiseDxtLevel(c.g, 63.0f)) * kDxtOne63rd,
+          static_cast<float>(QuantiseDxtLevel(c.b, 31.0f)) * kDxtOne31st,
           static_cast<float>(QuantiseDxtLevel(c.a, alphaScale)) / alphaScale};
 }
 

@@ -60,4 +60,4 @@ inline constexpr float kDxtAlphaSettled = 1.0f / 64.0f;
 inline constexpr int kDxtMaxRefinements = 8;
 
 // Blocks an encoder works on side by side (see the block encoders).
-inline constexpr int kDxtLanes = 4;
+inline constexpr int kDxtLanes = 8;

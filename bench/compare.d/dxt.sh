@@ -58,7 +58,7 @@ static double Best(int runs, const std::function<void()>& work) {
 
 static void Print(const char* name, double seconds, const PictureError* error, bool dxt5) {
   const double pixels = double(kPictureSize) * kPictureSize;
-  std::printf("%-28s %9.1f ms %8.1f MP/s", name, seconds * 1e3, pixels / seconds / 1e6);
+  std::printf("%-32s %9.1f ms %8.1f MP/s", name, seconds * 1e3, pixels / seconds / 1e6);
   if (error) std::printf("   rgb rmse %.3f", error->rgb);
   if (error && dxt5) std::printf("   alpha rmse %.3f", error->alpha);
   std::printf("\n");
@@ -119,8 +119,8 @@ echo "-- ours (bench_dxt, processor time per picture)"
   {
     gsub(/"/, "", $1)
     mps = $column["items_per_second"] / 1e6
-    line = sprintf("%-28s %9.1f ms %8.1f MP/s", $1, $column["cpu_time"], mps)
-    if ($1 ~ /Encode/) line = line sprintf("   rgb rmse %.3f", $column["rgb_rmse"])
+    line = sprintf("%-32s %9.1f ms %8.1f MP/s", $1, $column["cpu_time"], mps)
+    if ($1 !~ /Decode/) line = line sprintf("   rgb rmse %.3f", $column["rgb_rmse"])
     if ($1 ~ /Dxt5/) line = line sprintf("   alpha rmse %.3f", $column["alpha_rmse"])
     print line
   }'
