@@ -1,10 +1,7 @@
 // The description of an image file that the texture services fill in.
 #pragma once
 
-#include "platform/win32_types.h"
-
-enum D3DFORMAT : DWORD;
-enum D3DRESOURCETYPE : DWORD;
+#include "d3d/d3d9_types.h"
 
 // Which reader accepted a file; the values are part of the interface.
 enum class ImageFileKind : DWORD {

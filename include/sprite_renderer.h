@@ -1,12 +1,7 @@
 // Drawing a texture as a scaled, rotated and positioned screen-space quad.
 #pragma once
 
-#include "platform/win32_types.h"
-
-using D3DCOLOR = DWORD;
-struct D3DMATRIX;
-struct IDirect3DDevice9;
-struct IDirect3DTexture9;
+#include "d3d/d3d9.h"
 
 // A pair of floats: a scaling, a rotation centre or a translation.
 struct FloatPair {

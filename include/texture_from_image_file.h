@@ -1,13 +1,8 @@
 // Making a texture from an image file, or from its bytes in memory.
 #pragma once
 
+#include "d3d/d3d9.h"
 #include "include/image_info.h"
-#include "platform/win32_types.h"
-
-enum D3DFORMAT : DWORD;
-enum D3DPOOL : DWORD;
-struct IDirect3DDevice9;
-struct IDirect3DTexture9;
 
 // `texture` is written on success only; `info` and `palette` (256 entries)
 // may be null.

@@ -140,6 +140,7 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
 }
 
 void RegisterModuleExport(LPCSTR module, LPCSTR name, FARPROC proc) {
+  if (module == nullptr || name == nullptr) return;
   Module& target = ModuleNamed(module, false);
   target.installedOnly = false;
   // A built-in library is linked into the program, so it is loaded from the start.
@@ -148,10 +149,11 @@ void RegisterModuleExport(LPCSTR module, LPCSTR name, FARPROC proc) {
 }
 
 void SetModuleHidden(LPCSTR module, bool hidden) {
-  ModuleNamed(module, true).hidden = hidden;
+  if (module != nullptr) ModuleNamed(module, true).hidden = hidden;
 }
 
 void SetExportHidden(LPCSTR module, LPCSTR name, bool hidden) {
+  if (module == nullptr || name == nullptr) return;
   Module& target = ModuleNamed(module, true);
   if (hidden) {
     target.hiddenExports.insert(name);
@@ -161,6 +163,7 @@ void SetExportHidden(LPCSTR module, LPCSTR name, bool hidden) {
 }
 
 void InstallExport(LPCSTR module, LPCSTR name, FARPROC proc) {
+  if (module == nullptr || name == nullptr) return;
   ModuleNamed(module, true).installed[name] = proc;
 }
 

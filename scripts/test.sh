@@ -16,7 +16,7 @@ cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O3" -DCMAKE_C_FLAGS_RELEASE="-O3" \
   -DLUMAGRID_WERROR=$werror -DLUMAGRID_BENCH=ON >/dev/null
 cmake --build "$root/build/release" -j "$jobs"
-(cd "$root/build/release" && ctest --output-on-failure -j "$jobs")
+(cd "$root/build/release" && ctest --output-on-failure -j "$jobs") | tee "$root/build/release/ctest.log"
 
 echo "== sanitizer build (ASan + UBSan, clang)"
 cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug \
@@ -26,4 +26,10 @@ cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/build/asan" -j "$jobs"
 cd "$root/build/asan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j "$jobs"
+  ctest --output-on-failure -j "$jobs" | tee "$root/build/asan/ctest.log"
+
+# Both passes' ctest summaries, the sanitizer pass last.
+echo "== summary"
+for pass in release asan; do
+  grep -E '^[0-9]+% tests passed' "$root/build/$pass/ctest.log" | sed "s/^/$pass: /"
+done

@@ -150,9 +150,10 @@ class ShaderPreprocessor {
   std::vector<std::unique_ptr<SourceFrame>> sources_;  // innermost last
   SourceFrame* current_ = nullptr;
   IncludeHandler* handler_ = nullptr;
-  TokenRecord directiveToken_{};  // the token last read while a directive runs
-  int nesting_ = 0;               // of the #if expression being parsed
-  bool parseStopped_ = false;     // the expression had a syntax error
-  std::size_t expansionTokens_ = 0;
+  TokenRecord directiveToken_{};     // the token last read while a directive runs
+  int nesting_ = 0;                  // of the #if expression being parsed
+  bool parseStopped_ = false;        // the expression had a syntax error
+  std::size_t expansionTokens_ = 0;  // since the source was last read
+  std::size_t totalExpansionTokens_ = 0;
   std::size_t builtTextBytes_ = 0;
 };

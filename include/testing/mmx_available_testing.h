@@ -1,0 +1,4 @@
+// Test-only: forget the kept answer of MmxAvailable.
+#pragma once
+
+void ResetMmxAvailable();

@@ -1,0 +1,52 @@
+// Members for the luminance formats: one stored luminance read into r, g and
+// b, written from the weighted sum of r, g and b.
+#include <cstdint>
+
+#include "pixel/codec_members.h"
+#include "pixel/format_table.h"
+#include "pixel/packed_codec.h"
+
+namespace {
+
+template <class Word, unsigned Bytes>
+struct LuminanceLayout : PackedLayout<Word, Bytes> {
+  static constexpr bool luminance = true;
+};
+
+// r is the luminance field {shift, bits}.
+struct L8 : LuminanceLayout<std::uint8_t, 1> {
+  static constexpr PackedField r{0, 8};
+};
+struct A8L8 : LuminanceLayout<std::uint16_t, 2> {
+  static constexpr PackedField r{0, 8}, a{8, 8};
+};
+struct A4L4 : LuminanceLayout<std::uint8_t, 1> {
+  static constexpr PackedField r{0, 4}, a{4, 4};
+};
+struct L16 : LuminanceLayout<std::uint16_t, 2> {
+  static constexpr PackedField r{0, 16};
+};
+struct A16L16 : LuminanceLayout<std::uint32_t, 4> {
+  static constexpr PackedField r{0, 16}, a{16, 16};
+};
+
+}  // namespace
+
+std::unique_ptr<PixelCodec> CreateLuminanceCodec(const PixelBox& box) {
+  switch (static_cast<DWORD>(box.format)) {
+    case D3DFMT_L8:
+      return MakeCodec<PackedCodec<L8>>(box);
+    case D3DFMT_A8L8:
+      return MakeCodec<PackedCodec<A8L8>>(box);
+    case D3DFMT_A4L4:
+      return MakeCodec<PackedCodec<A4L4>>(box);
+    // The lockable 16-bit depth format reads and writes as 16-bit luminance.
+    case D3DFMT_L16:
+    case D3DFMT_D16_LOCKABLE:
+      return MakeCodec<PackedCodec<L16>>(box);
+    case PrivateA16L16:
+      return MakeCodec<PackedCodec<A16L16>>(box);
+    default:
+      return nullptr;
+  }
+}

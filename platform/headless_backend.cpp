@@ -1,0 +1,65 @@
+// Windows that exist only in memory, for machines without a display and for
+// tests. Nobody can look at a headless window, so a visible window is asked
+// to close once something has been presented to it, or once the program has
+// nothing left to do, and the program ends by itself.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/message_box.h"
+#include "platform/message_queue.h"
+#include "platform/window_backend.h"
+
+namespace {
+
+// The screen a headless program believes it has.
+constexpr SIZE HeadlessScreen = {1920, 1080};
+
+void RequestClose(Window& window) {
+  if (window.closeRequested) return;
+  window.closeRequested = true;
+  PostToQueue(window.Handle(), WM_CLOSE, 0, 0);
+}
+
+class HeadlessBackend : public WindowBackend {
+ public:
+  void Created(Window& /*window*/) override {}
+  void Destroyed(Window& /*window*/) override {}
+  void Placed(Window& /*window*/) override {}
+  void VisibilityChanged(Window& /*window*/) override {}
+
+  void Present(Window& window, const BYTE* bgra, UINT width, UINT height, UINT pitch) override {
+    const std::size_t row = std::size_t{width} * 4;
+    window.presented.resize(row * height);
+    for (UINT y = 0; y < height; ++y) {
+      std::memcpy(window.presented.data() + row * y, bgra + std::size_t{pitch} * y, row);
+    }
+    window.presentedWidth = width;
+    window.presentedHeight = height;
+    if (window.visible) RequestClose(window);
+  }
+
+  bool WaitForEvents() override {
+    bool asked = false;
+    for (Window* window : AllWindows()) {
+      if (window->visible && !window->closeRequested) {
+        RequestClose(*window);
+        asked = true;
+      }
+    }
+    return asked;
+  }
+
+  int ShowMessageBox(Window* /*owner*/, LPCSTR text, LPCSTR caption, UINT type) override {
+    std::printf("%s\n%s\n", caption, text);
+    std::fflush(stdout);
+    return DefaultMessageBoxButton(type);
+  }
+
+  SIZE ScreenSize() override { return HeadlessScreen; }
+};
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> CreateHeadlessBackend() {
+  return std::make_unique<HeadlessBackend>();
+}

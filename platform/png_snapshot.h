@@ -1,0 +1,9 @@
+// Writing a presented picture to a PNG file, so that what a user would see
+// can be compared with what is expected.
+#pragma once
+
+#include "platform/win32_types.h"
+
+// Writes BGRA rows (`pitch` bytes apart) as an 8-bit RGBA PNG. False, with
+// nothing useful left at `path`, when the file cannot be written.
+bool WritePngSnapshot(const char* path, const BYTE* bgra, UINT width, UINT height, UINT pitch);

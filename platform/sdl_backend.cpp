@@ -1,0 +1,184 @@
+// Windows on the desktop through SDL. The SDL window is the client area; the
+// window manager draws the frame around it.
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/icons.h"
+#include "platform/message_box.h"
+#include "platform/message_queue.h"
+#include "platform/window_backend.h"
+
+namespace {
+
+SDL_Window* NativeOf(const Window& window) {
+  return static_cast<SDL_Window*>(window.native);
+}
+
+// SDL cannot make a window of no size; such a client area shows as one pixel.
+int AtLeastOne(LONG value) {
+  return std::max<LONG>(value, 1);
+}
+
+Window* WindowWithId(Uint32 id) {
+  SDL_Window* native = SDL_GetWindowFromID(id);
+  for (Window* window : AllWindows()) {
+    if (native != nullptr && NativeOf(*window) == native) return window;
+  }
+  return nullptr;
+}
+
+void SetIcon(SDL_Window* native, HICON icon) {
+  const std::vector<IconImage>& images = IconImagesOf(icon);
+  if (images.empty()) return;
+  const IconImage& largest = images.front();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<BYTE*>(largest.bgra.data()), static_cast<int>(largest.width),
+      static_cast<int>(largest.height), 32, static_cast<int>(largest.width * 4),
+      SDL_PIXELFORMAT_BGRA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(native, surface);
+  SDL_FreeSurface(surface);
+}
+
+// The client area moved or was resized by the user or the window manager.
+void FollowNativeGeometry(Window& window) {
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(NativeOf(window), &x, &y);
+  SDL_GetWindowSize(NativeOf(window), &width, &height);
+  const RECT frame = window.Frame();
+  const RECT outer{x - frame.left, y - frame.top, x + width + frame.right,
+                   y + height + frame.bottom};
+  PlaceWindow(window, outer, false);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  Window* window = WindowWithId(event.windowID);
+  if (window == nullptr) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+      InvalidateRect(window->Handle(), nullptr, TRUE);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      PostToQueue(window->Handle(), WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      FollowNativeGeometry(*window);
+      break;
+    default:
+      break;
+  }
+}
+
+Uint32 MessageBoxFlags(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONERROR:
+      return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONWARNING:
+      return SDL_MESSAGEBOX_WARNING;
+    default:
+      return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+
+class SdlBackend : public WindowBackend {
+ public:
+  ~SdlBackend() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+  void Created(Window& window) override {
+    const RECT frame = window.Frame();
+    const Uint32 flags =
+        SDL_WINDOW_HIDDEN | ((window.style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
+    SDL_Window* native = SDL_CreateWindow(
+        window.title.c_str(), window.outer.left + frame.left, window.outer.top + frame.top,
+        AtLeastOne(window.ClientWidth()), AtLeastOne(window.ClientHeight()), flags);
+    window.native = native;
+    if (native != nullptr && window.windowClass->icon != nullptr) {
+      SetIcon(native, window.windowClass->icon);
+    }
+  }
+
+  void Destroyed(Window& window) override {
+    if (NativeOf(window) != nullptr) SDL_DestroyWindow(NativeOf(window));
+    window.native = nullptr;
+  }
+
+  void Placed(Window& window) override {
+    if (NativeOf(window) == nullptr) return;
+    const RECT frame = window.Frame();
+    SDL_SetWindowPosition(NativeOf(window), window.outer.left + frame.left,
+                          window.outer.top + frame.top);
+    SDL_SetWindowSize(NativeOf(window), AtLeastOne(window.ClientWidth()),
+                      AtLeastOne(window.ClientHeight()));
+  }
+
+  void VisibilityChanged(Window& window) override {
+    if (NativeOf(window) == nullptr) return;
+    if (window.visible) {
+      SDL_ShowWindow(NativeOf(window));
+    } else {
+      SDL_HideWindow(NativeOf(window));
+    }
+  }
+
+  void Present(Window& window, const BYTE* bgra, UINT width, UINT height, UINT pitch) override {
+    if (NativeOf(window) == nullptr) return;
+    SDL_Surface* target = SDL_GetWindowSurface(NativeOf(window));
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<BYTE*>(bgra), static_cast<int>(width), static_cast<int>(height), 32,
+        static_cast<int>(pitch), SDL_PIXELFORMAT_BGRA32);
+    if (target != nullptr && picture != nullptr) {
+      SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(picture, nullptr, target, nullptr);
+      SDL_UpdateWindowSurface(NativeOf(window));
+    }
+    if (picture != nullptr) SDL_FreeSurface(picture);
+  }
+
+  bool WaitForEvents() override {
+    // Events come only from windows: without one, nothing can arrive.
+    if (AllWindows().empty()) return false;
+    SDL_Event event;
+    if (!SDL_WaitEvent(&event)) return false;
+    do {
+      if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
+    } while (SDL_PollEvent(&event));
+    return true;
+  }
+
+  int ShowMessageBox(Window* owner, LPCSTR text, LPCSTR caption, UINT type) override {
+    const std::vector<MessageBoxButton> buttons = MessageBoxButtons(type);
+    const int defaultId = DefaultMessageBoxButton(type);
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (const MessageBoxButton& button : buttons) {
+      const Uint32 flags = button.id == defaultId ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+      data.push_back({flags, button.id, button.label});
+    }
+    const SDL_MessageBoxData box{MessageBoxFlags(type),
+                                 owner != nullptr ? NativeOf(*owner) : nullptr,
+                                 caption,
+                                 text,
+                                 static_cast<int>(data.size()),
+                                 data.data(),
+                                 nullptr};
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return 0;
+    // Closing the box without a button answers as Cancel would, or OK alone.
+    return pressed >= 0 ? pressed : (buttons.size() == 1 ? IDOK : IDCANCEL);
+  }
+
+  SIZE ScreenSize() override {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return SIZE{0, 0};
+    return SIZE{mode.w, mode.h};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> CreateSdlBackend() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  return std::make_unique<SdlBackend>();
+}

@@ -1,0 +1,55 @@
+// The layer's own record of a window class and a window, shared by the
+// window calls, the message queue and the backends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/windows.h"
+
+struct WindowClass {
+  std::string name;
+  ATOM atom;
+  UINT style;
+  WNDPROC proc;
+  HINSTANCE instance;
+  HICON icon;
+  HCURSOR cursor;
+};
+
+struct Window {
+  const WindowClass* windowClass = nullptr;
+  WNDPROC proc = nullptr;
+  std::string title;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  // Outer rectangle in screen coordinates, frame included.
+  RECT outer{};
+  bool visible = false;
+  // The part of the client area that needs painting; empty when valid.
+  RECT update{};
+  bool destroying = false;
+  // Headless only: set once the backend has asked the window to close.
+  bool closeRequested = false;
+  // Headless only: the last picture presented, BGRA rows without padding.
+  std::vector<BYTE> presented;
+  UINT presentedWidth = 0;
+  UINT presentedHeight = 0;
+  // The backend's own object for the window, if it has one.
+  void* native = nullptr;
+
+  HWND Handle() { return reinterpret_cast<HWND>(this); }
+  // The frame's thickness on each side, from the style.
+  RECT Frame() const;
+  LONG ClientWidth() const;
+  LONG ClientHeight() const;
+};
+
+const WindowClass* FindWindowClass(LPCSTR name);
+// The live window behind a handle, or null.
+Window* WindowOf(HWND handle);
+std::vector<Window*> AllWindows();
+// Sets the outer rectangle and tells the program and the backend what changed.
+void PlaceWindow(Window& window, const RECT& outer, bool repaint);
+// Forgets the window without any message (the window system took it away).
+void DiscardWindow(Window& window);
