@@ -14,6 +14,13 @@ namespace {
 
 const char* const Versions[] = {"vs_3_0", "ps_3_0", "vs_3_sw", "ps_3_sw"};
 
+// A register name such as r7 or c120.
+std::string Register(char kind, int number) {
+  std::string name(1, kind);
+  name += std::to_string(number);
+  return name;
+}
+
 // The body is the same for every version; only the relative operand differs,
 // since pixel shaders index their inputs with aL and take no constant index.
 std::string GenerateProgram(int version, int instructions) {
@@ -23,11 +30,11 @@ std::string GenerateProgram(int version, int instructions) {
               ? "#define REL(k) c[a0.x + k]\ndcl_position v0\ndcl_texcoord0 v1\nmova a0.x, c0.x\n"
               : "#define REL(k) v[aL + k]\ndcl_texcoord0 v0\ndcl_texcoord1 v1\n";
   text += "#define MADD(d, a, b, c) mad d, a, b, c\n#define BIAS 1\n";
-  for (int i = 0; i < 32; ++i) text += "mov r" + std::to_string(i) + ", c0\n";
+  for (int i = 0; i < 32; ++i) text += "mov " + Register('r', i) + ", c0\n";
   for (int i = 0; i < instructions; ++i) {
-    const std::string r = "r" + std::to_string(i % 32);
-    const std::string s = "r" + std::to_string((i * 7 + 3) % 32);
-    const std::string c = "c" + std::to_string(i % 200);
+    const std::string r = Register('r', i % 32);
+    const std::string s = Register('r', (i * 7 + 3) % 32);
+    const std::string c = Register('c', i % 200);
     switch (i % 8) {
       case 0:
         text += "mov " + r + ", " + c + "\n";
