@@ -1,5 +1,8 @@
-// Assembling a generated program of many instructions, as vs_3_0 and ps_3_0,
-// with and without validation and debug information.
+// Assembling a generated program of many instructions (mixed arithmetic,
+// relative addressing, macros), as vertex and pixel shader, with and without
+// validation and debug information. The runtime's validator allows 512
+// instructions in vs_3_0 and ps_3_0, so the validated runs use the software
+// versions vs_3_sw and ps_3_sw of the same program.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,17 +12,29 @@
 
 namespace {
 
-// The body is the same for both versions; only the relative operand differs,
-// since constants take no index in ps_3_0.
-std::string GenerateProgram(bool vertex, int instructions) {
-  std::string text =
-      vertex ? "vs_3_0\n#define REL(k) c[a0.x + k]\n" : "ps_3_0\n#define REL(k) v[aL + k]\n";
-  text += "#define MADD(d, a, b, c) mad d, a, b, c\n#define BIAS 2\n";
-  text += vertex ? "dcl_position v0\ndcl_texcoord0 v1\n" : "dcl_texcoord0 v0\ndcl_texcoord1 v1\n";
+const char* const Versions[] = {"vs_3_0", "ps_3_0", "vs_3_sw", "ps_3_sw"};
+
+// A register name such as r7 or c120.
+std::string Register(char kind, int number) {
+  std::string name(1, kind);
+  name += std::to_string(number);
+  return name;
+}
+
+// The body is the same for every version; only the relative operand differs,
+// since pixel shaders index their inputs with aL and take no constant index.
+std::string GenerateProgram(int version, int instructions) {
+  const bool vertex = version % 2 == 0;
+  std::string text = std::string(Versions[version]) + "\n";
+  text += vertex
+              ? "#define REL(k) c[a0.x + k]\ndcl_position v0\ndcl_texcoord0 v1\nmova a0.x, c0.x\n"
+              : "#define REL(k) v[aL + k]\ndcl_texcoord0 v0\ndcl_texcoord1 v1\n";
+  text += "#define MADD(d, a, b, c) mad d, a, b, c\n#define BIAS 1\n";
+  for (int i = 0; i < 32; ++i) text += "mov " + Register('r', i) + ", c0\n";
   for (int i = 0; i < instructions; ++i) {
-    const std::string r = "r" + std::to_string(i % 32);
-    const std::string s = "r" + std::to_string((i * 7 + 3) % 32);
-    const std::string c = "c" + std::to_string(i % 200);
+    const std::string r = Register('r', i % 32);
+    const std::string s = Register('r', (i * 7 + 3) % 32);
+    const std::string c = Register('c', i % 200);
     switch (i % 8) {
       case 0:
         text += "mov " + r + ", " + c + "\n";
@@ -28,7 +43,7 @@ std::string GenerateProgram(bool vertex, int instructions) {
         text += "add " + r + ".xyz, " + s + ", -" + c + ".yzwx\n";
         break;
       case 2:
-        text += "MADD(" + r + ", " + s + ", " + c + ", REL(" + std::to_string(i % 4) + "))\n";
+        text += "MADD(" + r + ", " + s + ", " + c + ", REL(" + std::to_string(i % 2) + "))\n";
         break;
       case 3:
         text += "dp4 " + r + ".x, " + s + ", v1\n";
@@ -47,14 +62,16 @@ std::string GenerateProgram(bool vertex, int instructions) {
         break;
     }
   }
+  if (!vertex) text += "mov oC0, r0\n";
   return text;
 }
 
 void BM_Assemble(benchmark::State& state) {
-  const bool vertex = state.range(0) != 0;
+  const int version = static_cast<int>(state.range(0));
   const auto flags = static_cast<DWORD>(state.range(1));
   const int instructions = static_cast<int>(state.range(2));
-  const std::string text = GenerateProgram(vertex, instructions);
+  const std::string text = GenerateProgram(version, instructions);
+  state.SetLabel(Versions[version]);
   for (auto _ : state) {
     ResultBuffer* tokens = nullptr;
     ResultBuffer* messages = nullptr;
@@ -73,14 +90,17 @@ void BM_Assemble(benchmark::State& state) {
 }
 
 void AssembleArguments(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"vs", "flags", "instructions"});
-  for (int vertex : {1, 0}) {
-    for (DWORD flags :
-         {AssembleSkipValidation, DWORD{0}, AssembleDebugInfo | AssembleSkipValidation}) {
-      b->Args({vertex, flags, 100000});
-    }
+  b->ArgNames({"version", "flags", "instructions"});
+  for (int version : {0, 1}) {
+    b->Args({version, AssembleSkipValidation, 100000});
+    b->Args({version, AssembleSkipValidation | AssembleDebugInfo, 100000});
     // Twice the input, for the growth check.
-    b->Args({vertex, AssembleSkipValidation, 200000});
+    b->Args({version, AssembleSkipValidation, 200000});
+  }
+  for (int version : {2, 3}) {
+    b->Args({version, AssembleSkipValidation, 100000});
+    b->Args({version, 0, 100000});
+    b->Args({version, AssembleDebugInfo, 100000});
   }
   b->Unit(benchmark::kMillisecond);
 }

@@ -37,6 +37,31 @@ LiteralRecord LiteralOf(const TokenRecord& token) {
   return {token.kind, token.value};
 }
 
+// What follows the mnemonic of each instruction terminal.
+struct InstructionShape {
+  bool destination;
+  int sources;
+  int literals;
+};
+
+InstructionShape ShapeOf(int terminal) {
+  switch (terminal) {
+    case TerminalNoOperands:
+      return {false, 0, 0};
+    case TerminalDefineFloat:
+    case TerminalDefineInteger:
+      return {true, 0, 4};
+    case TerminalDefineBoolean:
+      return {true, 0, 1};
+    case TerminalSource1:
+      return {false, 1, 0};
+    case TerminalSource2:
+      return {false, 2, 0};
+    default:
+      return {true, terminal - TerminalDestination, 0};  // 259 to 263
+  }
+}
+
 class AssemblyParser {
  public:
   explicit AssemblyParser(ShaderAssembler& assembler) : a_(assembler) {}
@@ -80,6 +105,7 @@ class AssemblyParser {
   bool Integer(LiteralRecord& out);
   bool Number(LiteralRecord& out);
   bool Boolean(LiteralRecord& out);
+  bool Literal(int terminal, LiteralRecord& out);
   void Finish(std::unique_ptr<ShaderStatement> statement, Operand predicate, bool coissue);
 
   ShaderAssembler& a_;
@@ -179,40 +205,36 @@ bool AssemblyParser::Instruction(std::unique_ptr<ShaderStatement>& statement) {
 }
 
 bool AssemblyParser::Operands(int terminal, ShaderStatement* statement) {
-  Operand destination;
-  if (terminal != TerminalNoOperands && terminal != TerminalSource1 &&
-      terminal != TerminalSource2) {
+  const InstructionShape shape = ShapeOf(terminal);
+  if (shape.destination) {
+    Operand destination;
     if (!Destination(destination)) return false;
     if (statement) statement->destination = std::move(destination);
   }
-  int sources = 0;
-  if (terminal >= TerminalDestination1 && terminal <= TerminalDestination4) {
-    sources = terminal - TerminalDestination;
-  } else if (terminal == TerminalSource1 || terminal == TerminalSource2) {
-    sources = terminal - TerminalSource1 + 1;
-  }
-  for (int i = 0; i < sources; ++i) {
-    if (i > 0 || terminal < TerminalSource1) {
-      if (!Expect(',')) return false;
-    }
+  for (int i = 0; i < shape.sources; ++i) {
+    if ((i > 0 || shape.destination) && !Expect(',')) return false;
     Operand source;
     if (!Source(source)) return false;
     if (statement) statement->sources[i] = std::move(source);
   }
-  const int literals = terminal == TerminalDefineBoolean                                        ? 1
-                       : (terminal == TerminalDefineFloat || terminal == TerminalDefineInteger) ? 4
-                                                                                                : 0;
-  for (int i = 0; i < literals; ++i) {
+  for (int i = 0; i < shape.literals; ++i) {
     LiteralRecord literal;
-    if (!Expect(',')) return false;
-    const bool ok = terminal == TerminalDefineFloat     ? Number(literal)
-                    : terminal == TerminalDefineInteger ? Integer(literal)
-                                                        : Boolean(literal);
-    if (!ok) return false;
+    if (!Expect(',') || !Literal(terminal, literal)) return false;
     if (statement) statement->literals[i] = literal;
   }
-  if (statement) statement->literalCount = literals;
+  if (statement) statement->literalCount = shape.literals;
   return true;
+}
+
+bool AssemblyParser::Literal(int terminal, LiteralRecord& out) {
+  switch (terminal) {
+    case TerminalDefineFloat:
+      return Number(out);
+    case TerminalDefineInteger:
+      return Integer(out);
+    default:
+      return Boolean(out);
+  }
 }
 
 bool AssemblyParser::Destination(Operand& out) {

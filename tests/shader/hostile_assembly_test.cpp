@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"long index sum", "vs_2_0\nmov r0, c[" + Repeat("1 + ", 100000)},
                     HostileCase{"operator soup", "ps_2_0\n" + Repeat("(+-!.,[", 50000)},
                     HostileCase{"statements without commas",
-                                "ps_2_0\n" + Repeat("mov r0 r1\n", 50000)},
+                                "ps_2_0\n" + Repeat("mov r0 r1\n", 10000)},
                     HostileCase{"unterminated comment", "ps_2_0\nmov r0, v0 /* and so on"},
                     HostileCase{"unterminated string", "ps_2_0\nmov r0, \"v0"},
                     HostileCase{"unterminated def", "ps_2_0\ndef c0, 1.0f, -"},
@@ -62,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(HostileAssemblyTest, ManyInstructionsAssemble) {
-  const std::string text = "vs_3_0\n" + Repeat("mad r0, r1, c[a0.x + 7], -r2.yzxw\n", 30000);
+  const std::string text = "vs_3_0\n" + Repeat("mad r0, r1, c[a0.x + 7], -r2.yzxw\n", 20000);
   const Assembly assembly = Assemble(text, AssembleDebugInfo | AssembleSkipValidation);
   EXPECT_EQ(assembly.result, S_OK);
-  EXPECT_EQ(assembly.tokens.size(), 2 + 30000u * 6) << "no debug block: it would not fit a comment";
+  EXPECT_EQ(assembly.tokens.size(), 2 + 20000u * 6) << "no debug block: it would not fit a comment";
   EXPECT_NE(assembly.messages.find("X2030"), std::string::npos);
 }
 

@@ -97,7 +97,7 @@ TEST_F(LumagridAsmTest, FailedAssemblyPrintsMessagesAndResult) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "(2): error X2005: invalid register 'r40'\n"
+            "(3): error X2005: invalid register 'r40'\n"
             "lumagrid-asm: assembly failed with result 0x88760B59\n");
 }
 
