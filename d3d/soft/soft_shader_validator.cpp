@@ -116,7 +116,6 @@ void SoftShaderValidator::Reset() {
   sawVersion_ = false;
   column_ = -1;
   ended_ = false;
-  wroteColor_ = false;
   arithmeticSlots_ = 0;
   textureSlots_ = 0;
   declared_.clear();
@@ -177,8 +176,6 @@ HRESULT SoftShaderValidator::End() {
     Report(kFindingNoVersion, "shader without a version token");
   } else if (!ended_) {
     Report(kFindingMissingEnd, "shader without an end token");
-  } else if (column_ >= static_cast<int>(ShaderVersion::Ps20) && !wroteColor_) {
-    Report(kFindingNoColorOutput, "pixel shader never writes a colour output");
   }
   begun_ = false;
   return failed_ ? E_FAIL : S_OK;
@@ -293,7 +290,6 @@ void SoftShaderValidator::CheckDestination(Cursor& cursor, int allowedType, Acce
   }
   if (!CheckRegister(type, number, access, relative) || access == Access::Read) return;
   if (type == kTemp && number < 32) tempWritten_[number] |= WriteMask(token);
-  if (type == kColorOut) wroteColor_ = true;
 }
 
 void SoftShaderValidator::CheckSource(Cursor& cursor, unsigned readPositions) {

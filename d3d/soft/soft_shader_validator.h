@@ -32,7 +32,6 @@ enum ValidatorFinding : DWORD {
   kFindingBadModifier = 17,
   kFindingRelativeAddress = 18,
   kFindingDuplicateDeclaration = 19,
-  kFindingNoColorOutput = 20,
 };
 
 class SoftShaderValidator final : public IDirect3DShaderValidator9 {
@@ -75,7 +74,6 @@ class SoftShaderValidator final : public IDirect3DShaderValidator9 {
   bool sawVersion_ = false;
   int column_ = -1;
   bool ended_ = false;
-  bool wroteColor_ = false;
   std::uint32_t arithmeticSlots_ = 0;
   std::uint32_t textureSlots_ = 0;
   std::set<std::pair<int, std::uint32_t>> declared_;
