@@ -5,6 +5,8 @@
 #include "image/bmp_reader.h"
 #include "image/dds_reader.h"
 #include "image/dib_reader.h"
+#include "image/jpeg_reader.h"
+#include "image/png_reader.h"
 #include "image/ppm_reader.h"
 #include "image/tga_reader.h"
 #include "include/result_codes.h"
@@ -23,7 +25,8 @@ struct ReaderEntry {
 // last resort.
 constexpr ReaderEntry Readers[] = {
     {ImageFileKind::Bmp, ReadBmpFile},  {ImageFileKind::Ppm, ReadPpmFile},
-    {ImageFileKind::Dds, ReadDdsImage}, {ImageFileKind::Tga, ReadTgaFile},
+    {ImageFileKind::Dds, ReadDdsImage}, {ImageFileKind::Jpeg, ReadJpegFile},
+    {ImageFileKind::Png, ReadPngFile},  {ImageFileKind::Tga, ReadTgaFile},
     {ImageFileKind::Dib, ReadDibData},
 };
 

@@ -14,6 +14,7 @@ std::unique_ptr<PixelCodec> CreateSignedCodec(const PixelBox& box);
 std::unique_ptr<PixelCodec> CreateFloatCodec(const PixelBox& box);
 std::unique_ptr<PixelCodec> CreatePaletteCodec(const PixelBox& box);
 std::unique_ptr<PixelCodec> CreateYuvCodec(const PixelBox& box);
+std::unique_ptr<PixelCodec> CreateDxtCodec(const PixelBox& box);
 
 template <class Member>
 std::unique_ptr<PixelCodec> MakeCodec(const PixelBox& box) {

@@ -1,5 +1,6 @@
 // Members for the palette formats: D3DFMT_P8 (an index per pixel) and
 // D3DFMT_A8P8 (an index and an alpha byte).
+#include <array>
 #include <cstdint>
 
 #include "pixel/addressed_codec.h"
@@ -60,7 +61,7 @@ class PaletteCodec final : public AddressedCodec<PaletteCodec> {
 
   bool alphaByte_;
   std::array<FloatColor, 256> palette_;
-  PaletteSearch search_;
+  mutable PaletteSearch search_;  // builds its cells as colours arrive
 };
 
 }  // namespace

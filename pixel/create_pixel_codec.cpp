@@ -9,7 +9,7 @@ using MemberFactory = std::unique_ptr<PixelCodec> (*)(const PixelBox&);
 // Each group declines (null) a format that is not its own.
 constexpr MemberFactory kMemberGroups[] = {
     CreateRgbCodec,   CreateLuminanceCodec, CreateSignedCodec,
-    CreateFloatCodec, CreatePaletteCodec,   CreateYuvCodec,
+    CreateFloatCodec, CreatePaletteCodec,   CreateYuvCodec,       CreateDxtCodec,
 };
 
 bool IsOrdered(const PixelBounds& b) {

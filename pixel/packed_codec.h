@@ -9,6 +9,8 @@
 // An absent alpha reads as 1; absent channels are dropped when writing.
 #pragma once
 
+#include <cstring>
+
 #include "pixel/addressed_codec.h"
 #include "pixel/packed_field.h"
 
@@ -51,7 +53,28 @@ class PackedCodec final : public AddressedCodec<PackedCodec<Layout>> {
     }
   }
 
+  // Words are packed into a small local block and copied out from there:
+  // stores of whole words to an aligned block let the packing loop run in
+  // vector registers, where per-pixel byte copies would not.
   void PackRow(const FloatColor* row, BYTE* pixels, UINT count, const float* thresholds) const {
+    Word words[kChunk];
+    for (UINT start = 0; start < count; start += kChunk) {
+      const UINT n = count - start < kChunk ? count - start : kChunk;
+      PackWords(row + start, words, n, thresholds);
+      BYTE* out = pixels + static_cast<size_t>(start) * kBytes;
+      if constexpr (sizeof(Word) == kBytes) {
+        std::memcpy(out, words, static_cast<size_t>(n) * kBytes);
+      } else {
+        for (UINT x = 0; x < n; ++x)
+          StorePixel<Word, kBytes>(out + static_cast<size_t>(x) * kBytes, words[x]);
+      }
+    }
+  }
+
+ private:
+  static constexpr UINT kChunk = 256;  // a multiple of 4, so x mod 4 holds within a chunk
+
+  static void PackWords(const FloatColor* row, Word* words, UINT count, const float* thresholds) {
     for (UINT x = 0; x < count; ++x) {
       const FloatColor v = row[x];
       const float t = thresholds[x & 3];
@@ -62,7 +85,7 @@ class PackedCodec final : public AddressedCodec<PackedCodec<Layout>> {
         w |= EncodeField<Word>(v.r, Layout::r, t) | EncodeField<Word>(v.g, Layout::g, t) |
              EncodeField<Word>(v.b, Layout::b, t);
       }
-      StorePixel<Word, kBytes>(pixels + static_cast<size_t>(x) * kBytes, w);
+      words[x] = w;
     }
   }
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -63,15 +64,23 @@ void Warn(const char* path, const std::string& problem) {
   std::fprintf(stderr, "lumagrid: registry file %s: %s\n", path, problem.c_str());
 }
 
-void LoadFile(Registry& registry, const char* path) {
+std::optional<std::string> ReadWholeFile(const char* path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
   std::ostringstream text;
   text << file.rdbuf();
-  if (!file) {
+  return text.str();
+}
+
+void LoadFile(Registry& registry, const char* path) {
+  const std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) {
     Warn(path, "cannot be read; the registry is empty");
     return;
   }
-  const RegFileContents contents = ParseRegFile(text.str());
+  const RegFileContents contents = ParseRegFile(*text);
   for (const RegFileChange& change : contents.changes) Apply(registry, change);
   if (!contents.badLines.empty()) {
     Warn(path, "ignored " + std::to_string(contents.badLines.size()) +

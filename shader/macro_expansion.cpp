@@ -13,10 +13,11 @@
 
 namespace {
 
-// Expansions (copies of bodies and arguments) may produce this many tokens and
-// this much built text per assembly; hostile macros that double at each step
-// reach it in a fraction of a second.
-constexpr std::size_t ExpansionTokenLimit = std::size_t{1} << 22;
+// Expansions (copies of bodies and arguments) may produce this many tokens for
+// one macro use in the text, this many in all, and this much built text in
+// all; hostile macros that double at each step reach a limit in milliseconds.
+constexpr std::size_t ExpansionTokenLimit = std::size_t{1} << 17;
+constexpr std::size_t TotalExpansionTokenLimit = std::size_t{1} << 22;
 constexpr std::size_t BuiltTextLimit = std::size_t{64} << 20;
 
 // The value both version macros carry.
@@ -138,10 +139,16 @@ bool ShaderPreprocessor::ReadMacroParameters(MacroDefinition* macro) {
 
 bool ShaderPreprocessor::ChargeExpansion(std::size_t tokens, const TokenRecord& at) {
   expansionTokens_ += tokens;
-  if (expansionTokens_ <= ExpansionTokenLimit && builtTextBytes_ <= BuiltTextLimit) return true;
+  totalExpansionTokens_ += tokens;
+  if (expansionTokens_ <= ExpansionTokenLimit &&
+      totalExpansionTokens_ <= TotalExpansionTokenLimit && builtTextBytes_ <= BuiltTextLimit) {
+    return true;
+  }
   if (!fatal_) {
-    log_.AddError(&at, 0, "macro expansion exceeds its limit of %zu tokens and %zu bytes of text",
-                  ExpansionTokenLimit, BuiltTextLimit);
+    log_.AddError(&at, 0,
+                  "macro expansion too large: more than %zu tokens from one use, %zu in all, or "
+                  "%zu bytes of built text",
+                  ExpansionTokenLimit, TotalExpansionTokenLimit, BuiltTextLimit);
   }
   fatal_ = true;
   return false;

@@ -4,6 +4,7 @@
 //   if (const MacroDefinition* macro = table.Find(name)) ...
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,15 @@ struct MacroDefinition {
   bool FunctionLike() const { return !parameters.empty(); }
 };
 
+// FNV-1a: names are short, so a simple inline hash beats a general one.
+struct MacroNameHash {
+  std::size_t operator()(std::string_view name) const {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(hash);
+  }
+};
+
 class MacroTable {
  public:
   void Enter(MacroDefinition definition);
@@ -31,5 +41,5 @@ class MacroTable {
   MacroDefinition* Find(std::string_view name);
 
  private:
-  std::unordered_map<std::string_view, MacroDefinition> macros_;
+  std::unordered_map<std::string_view, MacroDefinition, MacroNameHash> macros_;
 };

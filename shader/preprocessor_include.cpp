@@ -99,8 +99,6 @@ HRESULT ShaderPreprocessor::OpenIncludeFromHandler(const TokenRecord& name, Sour
       result = E_FAIL;
     } else {
       if (bytes != 0) std::memcpy(copy, data, bytes);
-      frame->data = copy;
-      frame->bytes = bytes;
       result = frame->tokenizer.BeginText(copy, bytes, name.value.string, 1, &arena_, &log_);
     }
   }
@@ -124,8 +122,10 @@ HRESULT ShaderPreprocessor::ResolveIncludePath(const char* name, char* path) {
 
 HRESULT ShaderPreprocessor::OpenIncludeFromFile(const char* name, SourceFrame* frame) {
   char path[MAX_PATH] = {};
+  const char* data = nullptr;
+  std::uint32_t bytes = 0;
   HRESULT result = ResolveIncludePath(name, path);
-  if (SUCCEEDED(result)) result = ReadWholeFile(path, &arena_, &frame->data, &frame->bytes);
+  if (SUCCEEDED(result)) result = ReadWholeFile(path, &arena_, &data, &bytes);
   if (FAILED(result)) {
     log_.AddError(nullptr, 0, "failed to open source file: '%s'", path[0] != 0 ? path : name);
     return result;
@@ -136,5 +136,5 @@ HRESULT ShaderPreprocessor::OpenIncludeFromFile(const char* name, SourceFrame* f
   const char* displayName = arena_.Copy(path, length);
   frame->directory = arena_.Copy(path, directoryLength);
   if (displayName == nullptr || frame->directory == nullptr) return E_OUTOFMEMORY;
-  return frame->tokenizer.BeginText(frame->data, frame->bytes, displayName, 1, &arena_, &log_);
+  return frame->tokenizer.BeginText(data, bytes, displayName, 1, &arena_, &log_);
 }

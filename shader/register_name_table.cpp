@@ -81,35 +81,31 @@ bool ReadRegisterName(std::string_view part, RegisterName* name) {
   return true;
 }
 
+// The registers of type codes -3 to -7: rastout oPos, oPts, oFog and misctype
+// vPos, vFace.
+struct FixedRegister {
+  std::int32_t type;
+  std::uint32_t number;
+};
+constexpr FixedRegister FixedRegisters[] = {{RegisterRastout, 0},
+                                            {RegisterRastout, 2},
+                                            {RegisterRastout, 1},
+                                            {RegisterMiscType, 0},
+                                            {RegisterMiscType, 1}};
+constexpr int FirstFixedCode = -3;
+
 // Register type and number from a row's type code.
 void PlaceRegister(const RegisterRow& row, std::uint32_t number, OperandRecord* operand) {
-  switch (row.typeCode) {
-    case -3:
-      operand->registerType = RegisterRastout, number = 0;
-      break;
-    case -4:
-      operand->registerType = RegisterRastout, number = 2;
-      break;
-    case -5:
-      operand->registerType = RegisterRastout, number = 1;
-      break;
-    case -6:
-      operand->registerType = RegisterMiscType, number = 0;
-      break;
-    case -7:
-      operand->registerType = RegisterMiscType, number = 1;
-      break;
-    case RegisterConst: {
-      // Four banks of 2048 constants: c0-c2047, then const2 to const4.
-      const std::uint32_t bank = (number & 0x1FFF) / 2048;
-      operand->registerType =
-          bank == 0 ? RegisterConst : RegisterConst2 + static_cast<std::int32_t>(bank) - 1;
-      number %= 2048;
-      break;
-    }
-    default:
-      operand->registerType = row.typeCode;
-      break;
+  operand->registerType = row.typeCode;
+  if (row.typeCode <= FirstFixedCode) {
+    const FixedRegister& fixed = FixedRegisters[FirstFixedCode - row.typeCode];
+    operand->registerType = fixed.type;
+    number = fixed.number;
+  } else if (row.typeCode == RegisterConst) {
+    // Four banks of 2048 constants: c0-c2047, then const2 to const4.
+    const auto bank = static_cast<std::int32_t>((number & 0x1FFF) / 2048);
+    operand->registerType = bank == 0 ? RegisterConst : RegisterConst2 + bank - 1;
+    number %= 2048;
   }
   operand->registerNumber = number;
   operand->scalar = row.scalar;

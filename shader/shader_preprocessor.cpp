@@ -14,8 +14,6 @@ HRESULT ShaderPreprocessor::InitFromText(const char* text, std::uint32_t length,
     auto root = std::make_unique<SourceFrame>();
     HRESULT result = root->tokenizer.BeginText(text, length, nullptr, 1, &arena_, &log_);
     if (FAILED(result)) return result;
-    root->data = text;
-    root->bytes = static_cast<std::uint32_t>(root->tokenizer.End() - root->tokenizer.Position());
     sources_.push_back(std::move(root));
     handler_ = handler;
     result = DefineInitialMacros(macros);
@@ -84,6 +82,7 @@ bool ShaderPreprocessor::TakeToken(LexMode mode, TokenRecord* out) {
     // Reading the source again means every expansion has been read.
     for (const ActiveExpansion& expansion : active_) expansion.macro->expanding = false;
     active_.clear();
+    expansionTokens_ = 0;
     Source().NextToken(mode, out);
     return false;
   }

@@ -16,19 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "include/assemble_from_text.h"
 #include "include/include_handler.h"
 #include "shader/macro_table.h"
 #include "shader/message_log.h"
 #include "shader/source_frame.h"
 #include "shader/text_arena.h"
 #include "shader/token_record.h"
-
-// One caller macro: name and definition text (null for an empty one). An array
-// of them ends with a pair whose name is null.
-struct ShaderMacro {
-  const char* name;
-  const char* definition;
-};
 
 // Values of the matrix packing pragma.
 constexpr std::uint32_t MatrixPackingDefault = 0;
@@ -43,7 +37,7 @@ class ShaderPreprocessor {
   ~ShaderPreprocessor();
 
   // length 0xFFFFFFFF: the text is zero-terminated. D3DERR_INVALIDCALL for null
-  // text with another length.
+  // text with a length other than 0.
   HRESULT InitFromText(const char* text, std::uint32_t length, const ShaderMacro* macros,
                        IncludeHandler* handler);
   HRESULT BeginMode(LexMode mode);
@@ -156,9 +150,10 @@ class ShaderPreprocessor {
   std::vector<std::unique_ptr<SourceFrame>> sources_;  // innermost last
   SourceFrame* current_ = nullptr;
   IncludeHandler* handler_ = nullptr;
-  TokenRecord directiveToken_{};  // the token last read while a directive runs
-  int nesting_ = 0;               // of the #if expression being parsed
-  bool parseStopped_ = false;     // the expression had a syntax error
-  std::size_t expansionTokens_ = 0;
+  TokenRecord directiveToken_{};     // the token last read while a directive runs
+  int nesting_ = 0;                  // of the #if expression being parsed
+  bool parseStopped_ = false;        // the expression had a syntax error
+  std::size_t expansionTokens_ = 0;  // since the source was last read
+  std::size_t totalExpansionTokens_ = 0;
   std::size_t builtTextBytes_ = 0;
 };

@@ -104,8 +104,9 @@ bool ShaderTokenizer::SkipToLineEnd() {
   while (p < end_) {
     auto* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end_ - p));
     if (lineFeed == nullptr) break;
-    bool joined = (lineFeed - 1 >= p && lineFeed[-1] == '\\') ||
-                  (lineFeed - 2 >= p && lineFeed[-1] == '\r' && lineFeed[-2] == '\\');
+    std::ptrdiff_t before = lineFeed - p;
+    bool joined = (before >= 1 && lineFeed[-1] == '\\') ||
+                  (before >= 2 && lineFeed[-1] == '\r' && lineFeed[-2] == '\\');
     if (!joined) {
       position_ = lineFeed;
       return true;

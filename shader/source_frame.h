@@ -28,6 +28,4 @@ struct SourceFrame {
   IncludeHandler* handler = nullptr;  // set when the handler opened the text
   LPCVOID handlerData = nullptr;      // the handler's own data, given back on close
   const char* directory = nullptr;    // with separator, for files opened by path
-  const char* data = nullptr;
-  std::uint32_t bytes = 0;
 };

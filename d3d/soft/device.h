@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "d3d/d3d9.h"
+#include "d3d/soft/back_buffer_presenter.h"
 #include "d3d/soft/device_profile.h"
 #include "d3d/soft/device_state.h"
 
@@ -175,6 +176,7 @@ class Device final : public IDirect3DDevice9 {
   Surface* renderTarget_ = nullptr;      // bound: internal reference
   Surface* depthStencil_ = nullptr;      // bound: internal reference
   bool inScene_ = false;
+  BackBufferPresenter presenter_;
 };
 
 // The runtime's own objects behind the program's interface pointers; null for

@@ -34,8 +34,10 @@ size_t StreamLength(const DWORD* tokens) {
 
 }  // namespace
 
-PixelShader::PixelShader(Device& device, std::vector<DWORD> tokens)
-    : DeviceObject(device, Holder::Program), tokens_(std::move(tokens)) {}
+PixelShader::PixelShader(Device& device, std::vector<DWORD> tokens, PsProgram program)
+    : DeviceObject(device, Holder::Program),
+      tokens_(std::move(tokens)),
+      program_(std::move(program)) {}
 
 HRESULT PixelShader::Create(Device& device, const DWORD* tokens, PixelShader** shader) {
   size_t length = StreamLength(tokens);
@@ -43,9 +45,19 @@ HRESULT PixelShader::Create(Device& device, const DWORD* tokens, PixelShader** s
     return RefuseInvalid("IDirect3DDevice9::CreatePixelShader",
                          "not a ps_2_0 token stream ending in an end token");
   }
-  auto* made = new (std::nothrow) PixelShader(device, std::vector<DWORD>(tokens, tokens + length));
-  if (made == nullptr) return E_OUTOFMEMORY;
-  *shader = made;
+  try {
+    std::vector<DWORD> copy(tokens, tokens + length);
+    std::optional<PsProgram> program = DecodePixelShader(copy);
+    if (!program) {
+      return RefuseInvalid("IDirect3DDevice9::CreatePixelShader",
+                           "malformed ps_2_0 program (instruction, register or declaration)");
+    }
+    auto* made = new (std::nothrow) PixelShader(device, std::move(copy), std::move(*program));
+    if (made == nullptr) return E_OUTOFMEMORY;
+    *shader = made;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   return D3D_OK;
 }
 

@@ -111,4 +111,42 @@ TEST(Corpus, TextAndBinaryPixmapsDecodeToTheSamePicture) {
   EXPECT_EQ(other.info.width, binary.info.width);
 }
 
+TEST(Corpus, PngSuiteDecodesAsLibpngDoesAndCorruptFilesAreRefused) {
+  for (const fs::path& file : FilesIn(Corpus / "png", ".png")) {
+    if (file.filename().string()[0] == 'x') {
+      EXPECT_EQ(Decode(file).result, ResultBadSource) << file;
+      continue;
+    }
+    const Decoded decoded = Decode(file);
+    ASSERT_EQ(decoded.result, S_OK) << file;
+    ASSERT_TRUE(decoded.converted) << file;
+    RgbaPicture expected;
+    ASSERT_TRUE(ReadPngAsCorrectedRgba(file.string(), &expected)) << file;
+    // Gamma tables and 16-to-8-bit reduction may round one step apart.
+    EXPECT_LE(MaxChannelDifference(decoded.picture, expected, true), 1u) << file;
+  }
+}
+
+TEST(Corpus, JpegsDecodeByTheirColourSpace) {
+  const struct {
+    const char* file;
+    HRESULT result;
+    D3DFORMAT format;
+  } cases[] = {
+      {"flower.jpg", S_OK, D3DFMT_X8R8G8B8},
+      {"hopper.jpg", S_OK, D3DFMT_X8R8G8B8},
+      {"pil_sample_rgb.jpg", S_OK, D3DFMT_X8R8G8B8},
+      {"hopper_gray.jpg", S_OK, D3DFMT_L8},
+      {"pil_sample_cmyk.jpg", ResultBadSource, D3DFMT_UNKNOWN},
+  };
+  for (const auto& c : cases) {
+    const Decoded decoded = Decode(Corpus / "jpeg" / c.file);
+    EXPECT_EQ(decoded.result, c.result) << c.file;
+    if (c.result == S_OK) {
+      EXPECT_EQ(decoded.info.format, c.format) << c.file;
+      EXPECT_EQ(decoded.info.fileKind, ImageFileKind::Jpeg) << c.file;
+    }
+  }
+}
+
 }  // namespace

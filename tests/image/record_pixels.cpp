@@ -206,6 +206,42 @@ bool ReadPngAsRgba(const std::string& path, RgbaPicture* picture) {
   return ok;
 }
 
+bool ReadPngAsCorrectedRgba(const std::string& path, RgbaPicture* picture) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  int intent;
+  double fileGamma;
+  if (png_get_sRGB(png, info, &intent) == 0 && png_get_gAMA(png, info, &fileGamma) != 0) {
+    png_set_gamma(png, 2.2, fileGamma);
+  }
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 255, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  picture->width = png_get_image_width(png, info);
+  picture->height = png_get_image_height(png, info);
+  picture->pixels.resize(std::size_t{picture->width} * picture->height * 4);
+  for (unsigned y = 0; y < picture->height; ++y) {
+    rows.push_back(&picture->pixels[std::size_t{y} * picture->width * 4]);
+  }
+  png_read_image(png, rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return true;
+}
+
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

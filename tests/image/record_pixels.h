@@ -25,6 +25,11 @@ std::uint64_t SumStoredBytes(const ImageRecord& record);
 // Reads a PNG file as 8-bit RGBA with libpng; false if it cannot.
 bool ReadPngAsRgba(const std::string& path, RgbaPicture* picture);
 
+// Reads a PNG file with the low-level libpng interface as plain 8-bit RGBA,
+// with the gamma correction the PNG reader applies (display gamma 2.2 for a
+// file with a gAMA chunk and no sRGB chunk).
+bool ReadPngAsCorrectedRgba(const std::string& path, RgbaPicture* picture);
+
 // Reads a whole file.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 

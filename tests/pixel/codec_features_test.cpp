@@ -203,10 +203,10 @@ TEST(DomainTest, PrepareConversionPairsGammaSides) {
   EXPECT_TRUE(destination->bothGamma);
   EXPECT_NE(destination->workRow, nullptr);
   // Both sides gamma: the square curve, which undoes itself exactly.
-  FloatColor white{1, 1, 1, 1};
-  destination->EncodeRow(0, 0, &white);
+  std::vector<FloatColor> white(8, FloatColor{1, 1, 1, 1});
+  destination->EncodeRow(0, 0, white.data());
   EXPECT_EQ(b.bytes[0], 0xFF);
-  EXPECT_EQ(b.bytes[1], 0xFF);
+  EXPECT_EQ(b.bytes[15], 0xFF);
 }
 
 }  // namespace

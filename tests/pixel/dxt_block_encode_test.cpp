@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -129,6 +130,34 @@ TEST(DxtBlockEncode, PremultipliedFormatsStoreTheProduct) {
   EXPECT_EQ(block[0], 85);
   EXPECT_EQ(block[1], 85);
   EXPECT_EQ(Word(block.data() + 8), 21 << 5);
+}
+
+TEST(DxtBlockEncode, ValuesOutsideTheRangeStillGiveValidBlocks) {
+  // Rows from float sources may carry anything; encoding must stay defined and decode to
+  // colours within 0..1.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {nan, inf, -inf, 1e30f, -1e30f, 2.0f, -0.5f};
+  const DxtBlockEncoder encoders[] = {EncodeDxt1Blocks, EncodeDxt2Blocks, EncodeDxt3Blocks,
+                                      EncodeDxt4Blocks, EncodeDxt5Blocks};
+  const DxtBlockDecoder decoders[] = {DecodeDxt1Block, DecodeDxt2Block, DecodeDxt3Block,
+                                      DecodeDxt4Block, DecodeDxt5Block};
+  for (int f = 0; f < 5; ++f) {
+    for (float v : values) {
+      Texels texels;
+      for (int i = 0; i < 16; ++i)
+        texels[i] = i % 3 ? FloatColor{v, 0.5f, v, v} : FloatColor{0.2f, v, 1, 0.7f};
+      Block16 block;
+      FloatColor decoded[16];
+      encoders[f](texels.data(), 1, block.data());
+      decoders[f](block.data(), decoded);
+      for (const FloatColor& c : decoded) {
+        for (float channel : {c.r, c.g, c.b, c.a}) {
+          EXPECT_TRUE(channel >= 0.0f && channel <= 1.0f) << f << " " << v;
+        }
+      }
+    }
+  }
 }
 
 // Smooth, photo-like test picture: a few low-frequency waves plus mild noise.

@@ -35,7 +35,8 @@ TEST(PaletteCodecTest, WithoutPaletteEveryEntryIsWhite) {
 }
 
 // The pruned search answers exactly what a scan of all 256 entries answers,
-// on palettes with many equal entries and equal distances.
+// on palettes with many equal entries and equal distances, and on one whose
+// entries are all alike (every entry is a candidate).
 TEST(PaletteCodecTest, PrunedSearchEqualsFullScan) {
   std::mt19937 random(11);
   for (int round = 0; round < 20; ++round) {
@@ -46,9 +47,13 @@ TEST(PaletteCodecTest, PrunedSearchEqualsFullScan) {
       e = {channel(), channel(), channel(), channel()};
     }
     for (bool withAlpha : {true, false}) {
-      const PaletteSearch search(palette, withAlpha);
+      PaletteSearch search(palette, withAlpha);
       for (int i = 0; i < 2000; ++i) {
-        auto value = [&] { return static_cast<float>(random() % 9) / 8; };
+        // Cell corners, where ties gather, and values a little beyond 0..1.
+        auto value = [&] {
+          return i % 2 ? static_cast<float>(random() % 9) / 8
+                       : static_cast<float>(random() % 1101) / 1000 - 0.05f;
+        };
         const FloatColor c{value(), value(), value(), value()};
         int expected = 0;
         float best = std::numeric_limits<float>::max();
@@ -68,7 +73,7 @@ TEST(PaletteCodecTest, PrunedSearchEqualsFullScan) {
   }
   FloatColor grey[256];
   for (FloatColor& e : grey) e = {0.5f, 0.5f, 0.5f, 1};
-  const PaletteSearch search(grey, true);
+  PaletteSearch search(grey, true);
   EXPECT_EQ(search.Nearest({std::numeric_limits<float>::quiet_NaN(), 0, 0, 0}), 0);
   EXPECT_EQ(search.Nearest({0.9f, 0.1f, 0.5f, 1}), 0);
 }

@@ -264,8 +264,8 @@ TEST(PixelCodecTest, CodecWorksOnItsBoxInsideTheImage) {
 
 TEST(PixelCodecTest, FormatsWithoutMemberAndInvertedBoxesGetNoCodec) {
   CodecImage image(D3DFMT_A8R8G8B8, 4, 4, 4);
-  for (D3DFORMAT format : {D3DFMT_D24S8, D3DFMT_D16, D3DFMT_D32, D3DFMT_UNKNOWN,
-                           static_cast<D3DFORMAT>(1234), D3DFMT_DXT1, D3DFMT_DXT5}) {
+  for (D3DFORMAT format :
+       {D3DFMT_D24S8, D3DFMT_D16, D3DFMT_D32, D3DFMT_UNKNOWN, static_cast<D3DFORMAT>(1234)}) {
     PixelBox box = image.Whole();
     box.format = format;
     EXPECT_EQ(CreatePixelCodec(box), nullptr) << format;

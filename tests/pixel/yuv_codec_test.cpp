@@ -99,3 +99,42 @@ TEST(YuvCodecTest, ColourKeyComparesTheKeyAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a member reads it stores again: exactly for the green pairs and for
+// every studio-range grey; within one step per byte for colours.
+TEST(YuvCodecTest, DecodedRowsStoreBackToTheirBytes) {
+  // Odd pairs are greys over the whole studio range, even pairs colours
+  // well inside the gamut (no channel clamped on decoding).
+  std::vector<BYTE> bytes(4 * 220);
+  for (int k = 0; k < 220; ++k) {
+    const bool grey = k % 2 == 1;
+    const BYTE luma = static_cast<BYTE>(grey ? 16 + k : 90 + k % 60);
+    bytes[4 * k] = luma;
+    bytes[4 * k + 1] = static_cast<BYTE>(grey ? 128 : 120 + k % 16);
+    bytes[4 * k + 2] = static_cast<BYTE>(grey ? luma : luma + 3);
+    bytes[4 * k + 3] = static_cast<BYTE>(grey ? 128 : 128 - k % 12);
+  }
+  for (D3DFORMAT format : {D3DFMT_R8G8_B8G8, D3DFMT_G8R8_G8B8, D3DFMT_YUY2, D3DFMT_UYVY}) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    const bool yuv = format == D3DFMT_YUY2 || format == D3DFMT_UYVY;
+    CodecImage source(format, 2, 440);
+    source.bytes = bytes;
+    if (format == D3DFMT_UYVY) {
+      for (size_t i = 0; i < bytes.size(); i += 2) std::swap(source.bytes[i], source.bytes[i + 1]);
+    }
+    CodecImage copy(format, 2, 440);
+    EncodeAll(copy, DecodeAll(source));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const bool grey = (i / 4) % 2 == 1;
+      if (!yuv || grey) {
+        ASSERT_EQ(copy.bytes[i], source.bytes[i]) << "byte " << i;
+      } else {
+        ASSERT_NEAR(copy.bytes[i], source.bytes[i], 1) << "byte " << i;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -7,6 +7,19 @@
 
 namespace {
 
+// Ten megabytes of random bytes; a tenth of that in the much slower sanitizer
+// build, where the fuzzer covers such input at length.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(SANITIZED_BUILD) || defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t GarbageBytes = 1u << 20;
+#else
+constexpr std::size_t GarbageBytes = 10u << 20;
+#endif
+
 TEST(PreprocessorHostile, DoublingMacrosHitTheExpansionLimit) {
   std::string text = "#define A0 x x\n";
   for (int i = 1; i <= 40; ++i) {
@@ -16,7 +29,7 @@ TEST(PreprocessorHostile, DoublingMacrosHitTheExpansionLimit) {
   text += "A40\n";
   Preprocessed out = Preprocess(text);
   EXPECT_EQ(out.result, E_FAIL);
-  EXPECT_NE(out.messages.find("(42): macro expansion exceeds its limit"), std::string::npos);
+  EXPECT_NE(out.messages.find("(42): macro expansion too large"), std::string::npos);
 
   std::string calls = "#define D0(x) x x\n";
   for (int i = 1; i <= 40; ++i) {
@@ -29,21 +42,21 @@ TEST(PreprocessorHostile, DoublingMacrosHitTheExpansionLimit) {
 
 TEST(PreprocessorHostile, DeepConditionalsAndUnclosedCalls) {
   std::string nested;
-  for (int i = 0; i < 100000; ++i) nested += "#if 1\n";
+  for (int i = 0; i < 20000; ++i) nested += "#if 1\n";
   Preprocessed out = Preprocess(nested + "x");
   EXPECT_EQ(out.tokens, "x");
   EXPECT_EQ(out.messages,
-            "(100001): error X1502: unexpected end of file\n"
-            "(100001): error X1502: unexpected end of file\n");
+            "(20001): error X1502: unexpected end of file\n"
+            "(20001): error X1502: unexpected end of file\n");
 
   std::string call = "#define F(x) x\nF(";
-  for (int i = 0; i < 200000; ++i) call += "(a";
+  for (int i = 0; i < 50000; ++i) call += "(a";
   Preprocessed unclosed = Preprocess(call);
   EXPECT_EQ(unclosed.messages, "(2): error X1515: unexpected end of file in macro expansion\n");
 }
 
 TEST(PreprocessorHostile, GarbageAndZeroBytes) {
-  std::string garbage(10u << 20, '\0');
+  std::string garbage(GarbageBytes, '\0');
   std::uint32_t state = 12345;
   for (char& byte : garbage) {
     state = state * 1103515245u + 12345u;

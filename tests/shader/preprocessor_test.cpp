@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         PreprocessCase{"ArgumentsSpanLines", "#define F(x,y) y x\nF(a\n,b) __LINE__", "b a 3", ""},
         PreprocessCase{"Stringize", "#define S(x) #x\nS(a \"b\\n\" c) S(a+b)",
                        "\"a \"b\\n\" c\" \"a+b\"", ""},
+        PreprocessCase{"StringizeEscapesQuotes", "#define S(x) #x\nS(\"a\\\"b\" 'c')",
+                       "\"\"a\\\"b\" 'c'\"", ""},
         PreprocessCase{"Charize", "#define C(x) #@x\nC(z)", "122", ""},
         PreprocessCase{"Paste", "#define P(a,b) a##b\nP(x,1) P(1,2)", "x1 12", ""},
         PreprocessCase{"PasteChain", "#define P3(a,b,c) a##b##c\nP3(x,y,z)", "xy ## z", ""},

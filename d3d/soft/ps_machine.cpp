@@ -1,0 +1,315 @@
+#include "d3d/soft/ps_machine.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace d3dsoft {
+
+namespace {
+
+// Scalar instructions read the last swizzled component (a replicate swizzle
+// makes them all equal).
+constexpr int kScalarComponent = 3;
+
+using Rows = const float* const*;
+
+void Copy(float* d, const float* a, int n) {
+  if (d != a) std::memmove(d, a, sizeof(float) * static_cast<std::size_t>(n));
+}
+
+void Fill(float* d, const float* scalar, int n) {
+  for (int i = 0; i < n; ++i) d[i] = scalar[i];
+}
+
+template <typename Op>
+void PerComponent(unsigned mask, Rows a, Rows b, Rows c, float* const* d, int n, Op op) {
+  for (int k = 0; k < 4; ++k) {
+    if (!(mask & (1u << k))) continue;
+    const float* x = a[k];
+    const float* y = b ? b[k] : nullptr;
+    const float* z = c ? c[k] : nullptr;
+    float* out = d[k];
+    for (int i = 0; i < n; ++i) out[i] = op(x[i], y ? y[i] : 0.0f, z ? z[i] : 0.0f);
+  }
+}
+
+template <typename Op>
+void Scalar(unsigned mask, Rows a, Rows b, float* scratch, float* const* d, int n, Op op) {
+  const float* x = a[kScalarComponent];
+  const float* y = b ? b[kScalarComponent] : x;
+  for (int i = 0; i < n; ++i) scratch[i] = op(x[i], y[i]);
+  for (int k = 0; k < 4; ++k) {
+    if (mask & (1u << k)) Fill(d[k], scratch, n);
+  }
+}
+
+void Dot(unsigned mask, Rows a, Rows b, int components, float* scratch, float* const* d, int n) {
+  for (int i = 0; i < n; ++i) scratch[i] = a[0][i] * b[0][i];
+  for (int k = 1; k < components; ++k) {
+    for (int i = 0; i < n; ++i) scratch[i] += a[k][i] * b[k][i];
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (mask & (1u << k)) Fill(d[k], scratch, n);
+  }
+}
+
+void Dp2Add(unsigned mask, Rows a, Rows b, Rows c, float* scratch, float* const* d, int n) {
+  for (int i = 0; i < n; ++i) {
+    scratch[i] = a[0][i] * b[0][i] + a[1][i] * b[1][i] + c[kScalarComponent][i];
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (mask & (1u << k)) Fill(d[k], scratch, n);
+  }
+}
+
+void Cross(unsigned mask, Rows a, Rows b, float* const* d, int n) {
+  for (int k = 0; k < 3; ++k) {
+    if (!(mask & (1u << k))) continue;
+    const int p = (k + 1) % 3;
+    const int q = (k + 2) % 3;
+    for (int i = 0; i < n; ++i) d[k][i] = a[p][i] * b[q][i] - a[q][i] * b[p][i];
+  }
+}
+
+void Normalize(unsigned mask, Rows a, float* scratch, float* const* d, int n) {
+  for (int i = 0; i < n; ++i) {
+    const float length2 = a[0][i] * a[0][i] + a[1][i] * a[1][i] + a[2][i] * a[2][i];
+    scratch[i] = length2 > 0.0f ? 1.0f / std::sqrt(length2) : FLT_MAX;
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (!(mask & (1u << k))) continue;
+    for (int i = 0; i < n; ++i) d[k][i] = a[k][i] * scratch[i];
+  }
+}
+
+void SinCos(unsigned mask, Rows a, float* const* d, int n) {
+  const float* x = a[kScalarComponent];
+  if (mask & 1u) {
+    for (int i = 0; i < n; ++i) d[0][i] = std::cos(x[i]);
+  }
+  if (mask & 2u) {
+    for (int i = 0; i < n; ++i) d[1][i] = std::sin(x[i]);
+  }
+}
+
+float Reciprocal(float x, float) {
+  return x == 1.0f ? 1.0f : 1.0f / x;
+}
+float ReciprocalSqrt(float x, float) {
+  const float a = std::fabs(x);
+  return a == 1.0f ? 1.0f : 1.0f / std::sqrt(a);
+}
+float Exp2(float x, float) {
+  return std::exp2(x);
+}
+float Log2(float x, float) {
+  return x == 0.0f ? -FLT_MAX : std::log2(std::fabs(x));
+}
+float Power(float x, float y) {
+  return std::pow(std::fabs(x), y);
+}
+
+// Clamps to [0, 1]; NaN becomes 0.
+void Saturate(float* d, int n) {
+  for (int i = 0; i < n; ++i) d[i] = d[i] > 0.0f ? (d[i] < 1.0f ? d[i] : 1.0f) : 0.0f;
+}
+
+}  // namespace
+
+void PsMachine::Prepare(const PsProgram& program, const float (*constants)[4]) {
+  program_ = &program;
+  varying_.resize(static_cast<std::size_t>(program.varyingSlots));
+  uniform_.resize(program.uniforms.size());
+  ddy_.assign(static_cast<std::size_t>(program.varyingSlots), {0.0f, 0.0f});
+  isTexcoord_.assign(static_cast<std::size_t>(program.varyingSlots), 0);
+  for (int slot : program.texcoordSlot) {
+    if (slot >= 0) isTexcoord_[static_cast<std::size_t>(slot)] = 1;
+  }
+  for (std::size_t u = 0; u < program.uniforms.size(); ++u) {
+    const PsUniform& source = program.uniforms[u];
+    const float* value =
+        source.constantRegister >= 0 ? constants[source.constantRegister] : source.value.data();
+    for (int k = 0; k < 4; ++k) std::fill_n(uniform_[u].c[k], kPsLanes, value[k]);
+  }
+}
+
+void PsMachine::Run(const PsTextureSource& textures, int count) {
+  count = std::clamp(count, 0, kPsLanes);
+  std::fill_n(alive_, kPsLanes, 1.0f);
+  for (int slot : program_->zeroedSlots) {
+    std::memset(varying_[static_cast<std::size_t>(slot)].c, 0, sizeof(PsVector::c));
+  }
+  for (const PsInstruction& ins : program_->code) Execute(ins, textures, count);
+}
+
+void PsMachine::Fetch(const PsOperand& operand, int index, int count, const float* out[4]) {
+  const PsVector& reg = operand.uniform ? uniform_[operand.slot] : varying_[operand.slot];
+  for (int k = 0; k < 4; ++k) out[k] = reg.c[operand.swizzle[k]];
+  if (operand.modifier == PsModifier::None) return;
+  PsVector& copy = modified_[index];
+  for (int k = 0; k < 4; ++k) {
+    const float* from = out[k];
+    float* to = copy.c[k];
+    switch (operand.modifier) {
+      case PsModifier::Negate:
+        for (int i = 0; i < count; ++i) to[i] = -from[i];
+        break;
+      case PsModifier::Abs:
+        for (int i = 0; i < count; ++i) to[i] = std::fabs(from[i]);
+        break;
+      default:
+        for (int i = 0; i < count; ++i) to[i] = -std::fabs(from[i]);
+        break;
+    }
+    out[k] = to;
+  }
+}
+
+void PsMachine::Execute(const PsInstruction& ins, const PsTextureSource& textures, int count) {
+  const float* src[3][4] = {};
+  for (int s = 0; s < ins.sourceCount; ++s) Fetch(ins.src[s], s, count, src[s]);
+  if (ins.op == PsOp::Texkill) return Kill(ins, src[0], count);
+
+  // Results go to a separate row set when the destination is also read, so
+  // that no component is overwritten before the instruction has read it.
+  PsVector& destReg = varying_[ins.dest];
+  bool aliased = false;
+  for (int s = 0; s < ins.sourceCount; ++s) {
+    aliased |= !ins.src[s].uniform && ins.src[s].slot == ins.dest;
+  }
+  PsVector& target = aliased ? result_ : destReg;
+  float* dest[4] = {target.c[0], target.c[1], target.c[2], target.c[3]};
+  float* scratch = scratch_;
+  const unsigned mask = ins.mask;
+  const float* const* a = src[0];
+  const float* const* b = src[1];
+  const float* const* c = src[2];
+
+  switch (ins.op) {
+    case PsOp::Mov:
+      for (int k = 0; k < 4; ++k) {
+        if (mask & (1u << k)) Copy(dest[k], a[k], count);
+      }
+      break;
+    case PsOp::Add:
+      PerComponent(mask, a, b, nullptr, dest, count, [](float x, float y, float) { return x + y; });
+      break;
+    case PsOp::Sub:
+      PerComponent(mask, a, b, nullptr, dest, count, [](float x, float y, float) { return x - y; });
+      break;
+    case PsOp::Mul:
+      PerComponent(mask, a, b, nullptr, dest, count, [](float x, float y, float) { return x * y; });
+      break;
+    case PsOp::Mad:
+      PerComponent(mask, a, b, c, dest, count, [](float x, float y, float z) { return x * y + z; });
+      break;
+    case PsOp::Min:
+      PerComponent(mask, a, b, nullptr, dest, count,
+                   [](float x, float y, float) { return x < y ? x : y; });
+      break;
+    case PsOp::Max:
+      PerComponent(mask, a, b, nullptr, dest, count,
+                   [](float x, float y, float) { return x >= y ? x : y; });
+      break;
+    case PsOp::Abs:
+      PerComponent(mask, a, nullptr, nullptr, dest, count,
+                   [](float x, float, float) { return std::fabs(x); });
+      break;
+    case PsOp::Frc:
+      PerComponent(mask, a, nullptr, nullptr, dest, count,
+                   [](float x, float, float) { return x - std::floor(x); });
+      break;
+    case PsOp::Lrp:
+      PerComponent(mask, a, b, c, dest, count,
+                   [](float x, float y, float z) { return x * (y - z) + z; });
+      break;
+    case PsOp::Cmp:
+      PerComponent(mask, a, b, c, dest, count,
+                   [](float x, float y, float z) { return x >= 0.0f ? y : z; });
+      break;
+    case PsOp::Rcp:
+      Scalar(mask, a, nullptr, scratch, dest, count, Reciprocal);
+      break;
+    case PsOp::Rsq:
+      Scalar(mask, a, nullptr, scratch, dest, count, ReciprocalSqrt);
+      break;
+    case PsOp::Exp:
+      Scalar(mask, a, nullptr, scratch, dest, count, Exp2);
+      break;
+    case PsOp::Log:
+      Scalar(mask, a, nullptr, scratch, dest, count, Log2);
+      break;
+    case PsOp::Pow:
+      Scalar(mask, a, b, scratch, dest, count, Power);
+      break;
+    case PsOp::Dp3:
+      Dot(mask, a, b, 3, scratch, dest, count);
+      break;
+    case PsOp::Dp4:
+      Dot(mask, a, b, 4, scratch, dest, count);
+      break;
+    case PsOp::Dp2Add:
+      Dp2Add(mask, a, b, c, scratch, dest, count);
+      break;
+    case PsOp::Crs:
+      Cross(mask, a, b, dest, count);
+      break;
+    case PsOp::Nrm:
+      Normalize(mask, a, scratch, dest, count);
+      break;
+    case PsOp::SinCos:
+      SinCos(mask, a, dest, count);
+      break;
+    case PsOp::Texld:
+    case PsOp::Texldp:
+    case PsOp::Texldb:
+      Sample(ins, a, textures, count, dest);
+      break;
+    case PsOp::Texkill:
+      break;
+  }
+
+  for (int k = 0; k < 4; ++k) {
+    if (!(mask & (1u << k))) continue;
+    if (aliased) Copy(destReg.c[k], result_.c[k], count);
+    if (ins.saturate) Saturate(destReg.c[k], count);
+  }
+}
+
+void PsMachine::Sample(const PsInstruction& ins, const float* const src[4],
+                       const PsTextureSource& textures, int count, float* dest[4]) {
+  const float* coord[4] = {src[0], src[1], src[2], src[3]};
+  float lodBias = 0.0f;
+  if (ins.op == PsOp::Texldp) {
+    PsVector& projected = modified_[1];
+    for (int k = 0; k < 3; ++k) {
+      for (int i = 0; i < count; ++i) projected.c[k][i] = src[k][i] / src[3][i];
+      coord[k] = projected.c[k];
+    }
+  } else if (ins.op == PsOp::Texldb && count > 0) {
+    lodBias = src[3][0];
+  }
+  const PsOperand& from = ins.src[0];
+  const bool plainTexcoord = !from.uniform && isTexcoord_[from.slot] &&
+                             from.modifier == PsModifier::None && ins.op != PsOp::Texldp &&
+                             from.swizzle[0] == 0 && from.swizzle[1] == 1;
+  const float* ddy = plainTexcoord ? ddy_[from.slot].data() : nullptr;
+  PsVector& texel = modified_[2];
+  textures.Sample(ins.sampler, coord, count, lodBias, ddy, texel);
+  for (int k = 0; k < 4; ++k) {
+    if (ins.mask & (1u << k)) Copy(dest[k], texel.c[k], count);
+  }
+}
+
+void PsMachine::Kill(const PsInstruction& ins, const float* const src[4], int count) {
+  for (int k = 0; k < 4; ++k) {
+    if (!(ins.mask & (1u << k))) continue;
+    for (int i = 0; i < count; ++i) {
+      if (src[k][i] < 0.0f) alive_[i] = 0.0f;
+    }
+  }
+}
+
+}  // namespace d3dsoft

@@ -1,0 +1,310 @@
+#include "d3d/soft/texel_fetch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace d3dsoft {
+
+namespace {
+
+template <typename T>
+T Load(const std::uint8_t* p) {
+  T value;
+  std::memcpy(&value, p, sizeof(T));
+  return value;
+}
+
+template <typename T>
+const std::uint8_t* At(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x,
+                       std::uint32_t y) {
+  return bits + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x) * sizeof(T);
+}
+
+// Channel of `bits` width at `shift`, as an unsigned normalised value
+// (multiplied by the single-precision reciprocal of 2^bits - 1).
+float Unorm(std::uint32_t value, int shift, int bits) {
+  const std::uint32_t max = (1u << bits) - 1;
+  return static_cast<float>((value >> shift) & max) * (1.0f / static_cast<float>(max));
+}
+
+// Signed normalised channel; the most negative value reads as -1 as well.
+float Snorm(std::uint32_t value, int shift, int bits) {
+  const std::uint32_t raw = (value >> shift) & ((1u << bits) - 1);
+  const std::int32_t extended = static_cast<std::int32_t>(raw << (32 - bits)) >> (32 - bits);
+  const float max = static_cast<float>((1 << (bits - 1)) - 1);
+  return std::max(static_cast<float>(extended) / max, -1.0f);
+}
+
+void Set(float out[4], float r, float g, float b, float a) {
+  out[0] = r;
+  out[1] = g;
+  out[2] = b;
+  out[3] = a;
+}
+
+// Packed formats: each layout names the shift and width of r, g, b, a; a
+// width of 0 reads as 0 for colour (1 when the format has no colour at all)
+// and 1 for alpha.
+struct Layout {
+  int rs, rb, gs, gb, bs, bb, as, ab;
+};
+
+template <typename T, Layout L>
+void FetchPacked(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                 float out[4]) {
+  const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
+  Set(out, L.rb ? Unorm(v, L.rs, L.rb) : 0.0f, L.gb ? Unorm(v, L.gs, L.gb) : 0.0f,
+      L.bb ? Unorm(v, L.bs, L.bb) : 0.0f, L.ab ? Unorm(v, L.as, L.ab) : 1.0f);
+}
+
+// Formats with fewer than three colour channels fill the missing ones with 1.
+template <typename T, Layout L>
+void FetchPartial(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                  float out[4]) {
+  const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
+  Set(out, L.rb ? Unorm(v, L.rs, L.rb) : 1.0f, L.gb ? Unorm(v, L.gs, L.gb) : 1.0f,
+      L.bb ? Unorm(v, L.bs, L.bb) : 1.0f, L.ab ? Unorm(v, L.as, L.ab) : 1.0f);
+}
+
+template <typename T, int Bits, int AlphaBits>
+void FetchLuminance(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                    float out[4]) {
+  const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
+  const float l = Unorm(v, 0, Bits);
+  Set(out, l, l, l, AlphaBits ? Unorm(v, Bits, AlphaBits) : 1.0f);
+}
+
+void FetchA8(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+             float out[4]) {
+  Set(out, 0.0f, 0.0f, 0.0f, Unorm(*At<std::uint8_t>(bits, pitch, x, y), 0, 8));
+}
+
+void FetchR8G8B8(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                 float out[4]) {
+  const std::uint8_t* p = bits + static_cast<std::size_t>(y) * pitch + std::size_t{x} * 3;
+  Set(out, Unorm(p[2], 0, 8), Unorm(p[1], 0, 8), Unorm(p[0], 0, 8), 1.0f);
+}
+
+void FetchA16B16G16R16(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x,
+                       std::uint32_t y, float out[4]) {
+  const std::uint64_t v = Load<std::uint64_t>(At<std::uint64_t>(bits, pitch, x, y));
+  for (int k = 0; k < 4; ++k) out[k] = Unorm(static_cast<std::uint32_t>(v >> (16 * k)), 0, 16);
+}
+
+// Signed (bump-map) formats: channels u, v, w, q map to r, g, b, a.
+template <typename T, int Bits, int Channels>
+void FetchSigned(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                 float out[4]) {
+  const std::uint64_t v = Load<T>(At<T>(bits, pitch, x, y));
+  Set(out, 1.0f, 1.0f, 1.0f, 1.0f);
+  for (int k = 0; k < Channels; ++k) {
+    out[k] = Snorm(static_cast<std::uint32_t>(v >> (Bits * k)), 0, Bits);
+  }
+}
+
+void FetchL6V5U5(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                 float out[4]) {
+  const std::uint32_t v = Load<std::uint16_t>(At<std::uint16_t>(bits, pitch, x, y));
+  Set(out, Snorm(v, 0, 5), Snorm(v, 5, 5), Unorm(v, 10, 6), 1.0f);
+}
+
+void FetchX8L8V8U8(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                   float out[4]) {
+  const std::uint32_t v = Load<std::uint32_t>(At<std::uint32_t>(bits, pitch, x, y));
+  Set(out, Snorm(v, 0, 8), Snorm(v, 8, 8), Unorm(v, 16, 8), 1.0f);
+}
+
+void FetchA2W10V10U10(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x,
+                      std::uint32_t y, float out[4]) {
+  const std::uint32_t v = Load<std::uint32_t>(At<std::uint32_t>(bits, pitch, x, y));
+  Set(out, Snorm(v, 0, 10), Snorm(v, 10, 10), Snorm(v, 20, 10), Unorm(v, 30, 2));
+}
+
+void FetchCxV8U8(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                 float out[4]) {
+  const std::uint32_t v = Load<std::uint16_t>(At<std::uint16_t>(bits, pitch, x, y));
+  const float u = Snorm(v, 0, 8);
+  const float w = Snorm(v, 8, 8);
+  Set(out, u, w, std::sqrt(std::max(0.0f, 1.0f - u * u - w * w)), 1.0f);
+}
+
+template <int Channels, bool Half>
+void FetchFloat(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                float out[4]) {
+  constexpr std::size_t kTexelBytes = Channels * (Half ? 2 : 4);
+  const std::uint8_t* p = bits + static_cast<std::size_t>(y) * pitch + x * kTexelBytes;
+  Set(out, 1.0f, 1.0f, 1.0f, 1.0f);
+  for (int k = 0; k < Channels; ++k) {
+    out[k] = Half ? HalfToFloat(Load<std::uint16_t>(p + 2 * k)) : Load<float>(p + 4 * k);
+  }
+}
+
+// YUV pairs: two texels share four bytes. Conversion with the BT.601 video
+// range, as the display hardware does.
+template <int Y0, int Y1, int U, int V>
+void FetchYuv(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+              float out[4]) {
+  const std::uint8_t* p = bits + static_cast<std::size_t>(y) * pitch + std::size_t{x / 2} * 4;
+  const float luma = (static_cast<float>(p[(x & 1) ? Y1 : Y0]) - 16.0f) * (1.0f / 219.0f);
+  const float cb = (static_cast<float>(p[U]) - 128.0f) * (1.0f / 224.0f);
+  const float cr = (static_cast<float>(p[V]) - 128.0f) * (1.0f / 224.0f);
+  const auto clamp = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+  Set(out, clamp(luma + 1.402f * cr), clamp(luma - 0.344136f * cb - 0.714136f * cr),
+      clamp(luma + 1.772f * cb), 1.0f);
+}
+
+// R8G8_B8G8 and G8R8_G8B8: each texel has its own green, red and blue are shared.
+template <int G0, int G1, int R, int B>
+void FetchGreenPair(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                    float out[4]) {
+  const std::uint8_t* p = bits + static_cast<std::size_t>(y) * pitch + std::size_t{x / 2} * 4;
+  Set(out, Unorm(p[R], 0, 8), Unorm(p[(x & 1) ? G1 : G0], 0, 8), Unorm(p[B], 0, 8), 1.0f);
+}
+
+// DXT blocks: 4 x 4 texels; `pitch` counts one row of blocks.
+const std::uint8_t* Block(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x,
+                          std::uint32_t y, int blockBytes) {
+  return bits + static_cast<std::size_t>(y / 4) * pitch + std::size_t{x / 4} * blockBytes;
+}
+
+float Channel565(std::uint32_t c, int k) {
+  static constexpr int kShift[3] = {11, 5, 0};
+  static constexpr int kBits[3] = {5, 6, 5};
+  return Unorm(c, kShift[k], kBits[k]);
+}
+
+// Colour of the texel in a DXT colour block. `threeColour` allows the
+// one-bit-alpha mode of DXT1 (c0 <= c1).
+void DecodeColourBlock(const std::uint8_t* block, std::uint32_t x, std::uint32_t y,
+                       bool threeColour, float out[4]) {
+  const std::uint32_t c0 = Load<std::uint16_t>(block);
+  const std::uint32_t c1 = Load<std::uint16_t>(block + 2);
+  const std::uint32_t indices = Load<std::uint32_t>(block + 4);
+  const std::uint32_t index = (indices >> (2 * ((y & 3) * 4 + (x & 3)))) & 3;
+  const bool fourColour = !threeColour || c0 > c1;
+  out[3] = 1.0f;
+  for (int k = 0; k < 3; ++k) {
+    const float a = Channel565(c0, k);
+    const float b = Channel565(c1, k);
+    float v = index == 0 ? a : index == 1 ? b : 0.0f;
+    if (index >= 2 && fourColour) v = index == 2 ? (2 * a + b) / 3.0f : (a + 2 * b) / 3.0f;
+    if (index == 2 && !fourColour) v = (a + b) / 2.0f;
+    out[k] = v;
+  }
+  if (index == 3 && !fourColour) Set(out, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void FetchDxt1(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+               float out[4]) {
+  DecodeColourBlock(Block(bits, pitch, x, y, 8), x, y, true, out);
+}
+
+void FetchDxt23(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                float out[4]) {
+  const std::uint8_t* block = Block(bits, pitch, x, y, 16);
+  DecodeColourBlock(block + 8, x, y, false, out);
+  const std::uint64_t alphas = Load<std::uint64_t>(block);
+  out[3] = Unorm(static_cast<std::uint32_t>(alphas >> (4 * ((y & 3) * 4 + (x & 3)))), 0, 4);
+}
+
+void FetchDxt45(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                float out[4]) {
+  const std::uint8_t* block = Block(bits, pitch, x, y, 16);
+  DecodeColourBlock(block + 8, x, y, false, out);
+  const float a0 = block[0] * (1.0f / 255.0f);
+  const float a1 = block[1] * (1.0f / 255.0f);
+  std::uint64_t indices = 0;
+  std::memcpy(&indices, block + 2, 6);
+  const auto index = static_cast<int>((indices >> (3 * ((y & 3) * 4 + (x & 3)))) & 7);
+  if (index < 2) {
+    out[3] = index == 0 ? a0 : a1;
+  } else if (block[0] > block[1]) {
+    out[3] = (static_cast<float>(8 - index) * a0 + static_cast<float>(index - 1) * a1) / 7.0f;
+  } else if (index < 6) {
+    out[3] = (static_cast<float>(6 - index) * a0 + static_cast<float>(index - 1) * a1) / 5.0f;
+  } else {
+    out[3] = index == 6 ? 0.0f : 1.0f;
+  }
+}
+
+struct FormatFetch {
+  D3DFORMAT format;
+  TexelFetch fetch;
+};
+
+using U8 = std::uint8_t;
+using U16 = std::uint16_t;
+using U32 = std::uint32_t;
+using U64 = std::uint64_t;
+
+constexpr FormatFetch kFetches[] = {
+    {D3DFMT_A8R8G8B8, FetchPacked<U32, Layout{16, 8, 8, 8, 0, 8, 24, 8}>},
+    {D3DFMT_X8R8G8B8, FetchPacked<U32, Layout{16, 8, 8, 8, 0, 8, 0, 0}>},
+    {D3DFMT_A8B8G8R8, FetchPacked<U32, Layout{0, 8, 8, 8, 16, 8, 24, 8}>},
+    {D3DFMT_X8B8G8R8, FetchPacked<U32, Layout{0, 8, 8, 8, 16, 8, 0, 0}>},
+    {D3DFMT_R8G8B8, FetchR8G8B8},
+    {D3DFMT_R5G6B5, FetchPacked<U16, Layout{11, 5, 5, 6, 0, 5, 0, 0}>},
+    {D3DFMT_X1R5G5B5, FetchPacked<U16, Layout{10, 5, 5, 5, 0, 5, 0, 0}>},
+    {D3DFMT_A1R5G5B5, FetchPacked<U16, Layout{10, 5, 5, 5, 0, 5, 15, 1}>},
+    {D3DFMT_A4R4G4B4, FetchPacked<U16, Layout{8, 4, 4, 4, 0, 4, 12, 4}>},
+    {D3DFMT_X4R4G4B4, FetchPacked<U16, Layout{8, 4, 4, 4, 0, 4, 0, 0}>},
+    {D3DFMT_R3G3B2, FetchPacked<U8, Layout{5, 3, 2, 3, 0, 2, 0, 0}>},
+    {D3DFMT_A8R3G3B2, FetchPacked<U16, Layout{5, 3, 2, 3, 0, 2, 8, 8}>},
+    {D3DFMT_A2B10G10R10, FetchPacked<U32, Layout{0, 10, 10, 10, 20, 10, 30, 2}>},
+    {D3DFMT_A2R10G10B10, FetchPacked<U32, Layout{20, 10, 10, 10, 0, 10, 30, 2}>},
+    {D3DFMT_G16R16, FetchPartial<U32, Layout{0, 16, 16, 16, 0, 0, 0, 0}>},
+    {D3DFMT_A16B16G16R16, FetchA16B16G16R16},
+    {D3DFMT_A8, FetchA8},
+    {D3DFMT_L8, FetchLuminance<U8, 8, 0>},
+    {D3DFMT_A8L8, FetchLuminance<U16, 8, 8>},
+    {D3DFMT_A4L4, FetchLuminance<U8, 4, 4>},
+    {D3DFMT_L16, FetchLuminance<U16, 16, 0>},
+    {D3DFMT_V8U8, FetchSigned<U16, 8, 2>},
+    {D3DFMT_Q8W8V8U8, FetchSigned<U32, 8, 4>},
+    {D3DFMT_V16U16, FetchSigned<U32, 16, 2>},
+    {D3DFMT_Q16W16V16U16, FetchSigned<U64, 16, 4>},
+    {D3DFMT_L6V5U5, FetchL6V5U5},
+    {D3DFMT_X8L8V8U8, FetchX8L8V8U8},
+    {D3DFMT_A2W10V10U10, FetchA2W10V10U10},
+    {D3DFMT_CxV8U8, FetchCxV8U8},
+    {D3DFMT_R16F, FetchFloat<1, true>},
+    {D3DFMT_G16R16F, FetchFloat<2, true>},
+    {D3DFMT_A16B16G16R16F, FetchFloat<4, true>},
+    {D3DFMT_R32F, FetchFloat<1, false>},
+    {D3DFMT_G32R32F, FetchFloat<2, false>},
+    {D3DFMT_A32B32G32R32F, FetchFloat<4, false>},
+    {D3DFMT_UYVY, FetchYuv<1, 3, 0, 2>},
+    {D3DFMT_YUY2, FetchYuv<0, 2, 1, 3>},
+    {D3DFMT_R8G8_B8G8, FetchGreenPair<1, 3, 0, 2>},
+    {D3DFMT_G8R8_G8B8, FetchGreenPair<0, 2, 1, 3>},
+    {D3DFMT_DXT1, FetchDxt1},
+    {D3DFMT_DXT2, FetchDxt23},
+    {D3DFMT_DXT3, FetchDxt23},
+    {D3DFMT_DXT4, FetchDxt45},
+    {D3DFMT_DXT5, FetchDxt45},
+};
+
+}  // namespace
+
+float HalfToFloat(std::uint16_t half) {
+  const std::uint32_t sign = static_cast<std::uint32_t>(half & 0x8000) << 16;
+  const std::uint32_t exponent = (half >> 10) & 0x1F;
+  const std::uint32_t mantissa = half & 0x3FF;
+  if (exponent == 0) {
+    const float value = std::ldexp(static_cast<float>(mantissa), -24);
+    return sign ? -value : value;
+  }
+  if (exponent == 31) return std::bit_cast<float>(sign | 0x7F800000 | (mantissa << 13));
+  return std::bit_cast<float>(sign | ((exponent + 112) << 23) | (mantissa << 13));
+}
+
+TexelFetch FindTexelFetch(D3DFORMAT format) {
+  for (const FormatFetch& entry : kFetches) {
+    if (entry.format == format) return entry.fetch;
+  }
+  return nullptr;
+}
+
+}  // namespace d3dsoft

@@ -1,0 +1,201 @@
+#include "d3d/soft/texture_sampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace d3dsoft {
+
+namespace {
+
+constexpr DWORD kFilterPoint = 1;
+constexpr DWORD kFilterLinear = 2;
+constexpr DWORD kWrap = 1, kMirror = 2, kClamp = 3, kBorder = 4, kMirrorOnce = 5;
+// Texel positions beyond this are folded before conversion to integers, so
+// that huge or non-finite coordinates stay defined; every mode is periodic
+// or flat that far out.
+constexpr float kFarTexel = 16777216.0f;
+
+// Integer texel index of a texel position, with NaN read as 0.
+int TexelIndex(float position) {
+  if (!(position == position)) return 0;
+  return static_cast<int>(std::floor(std::clamp(position, -kFarTexel, kFarTexel)));
+}
+
+// Addressed index, or -1 for a border texel.
+int Address(int i, int size, DWORD mode) {
+  switch (mode) {
+    case kWrap: {
+      const int m = i % size;
+      return m < 0 ? m + size : m;
+    }
+    case kMirror: {
+      int m = i % (2 * size);
+      if (m < 0) m += 2 * size;
+      return m < size ? m : 2 * size - 1 - m;
+    }
+    case kBorder:
+      return (i < 0 || i >= size) ? -1 : i;
+    case kMirrorOnce:
+      return std::min(i < 0 ? -1 - i : i, size - 1);
+    case kClamp:
+    default:
+      return std::clamp(i, 0, size - 1);
+  }
+}
+
+struct Texel {
+  float c[4];
+};
+
+// Reads one addressed texel of a level.
+class LevelReader {
+ public:
+  LevelReader(const TextureView& texture, const TextureLevelView& level, const SamplerSetup& s)
+      : fetch_(texture.fetch), level_(level), s_(s) {
+    const D3DCOLOR b = s.border;
+    border_ = {{((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
+                (b >> 24) / 255.0f}};
+    fast_ = texture.format == D3DFMT_A8R8G8B8 || texture.format == D3DFMT_X8R8G8B8;
+    opaque_ = texture.format == D3DFMT_X8R8G8B8;
+  }
+
+  int Column(int i) const { return Address(i, static_cast<int>(level_.width), s_.addressU); }
+  int Row(int j) const { return Address(j, static_cast<int>(level_.height), s_.addressV); }
+
+  Texel Read(int x, int y) const {
+    if (x < 0 || y < 0) return border_;
+    Texel t;
+    if (fast_) {
+      std::uint32_t v;
+      std::memcpy(&v, level_.bits + static_cast<std::size_t>(y) * level_.pitch + 4u * x, 4);
+      constexpr float kScale = 1.0f / 255.0f;
+      t.c[0] = static_cast<float>((v >> 16) & 0xFF) * kScale;
+      t.c[1] = static_cast<float>((v >> 8) & 0xFF) * kScale;
+      t.c[2] = static_cast<float>(v & 0xFF) * kScale;
+      t.c[3] = opaque_ ? 1.0f : static_cast<float>(v >> 24) * kScale;
+    } else {
+      fetch_(level_.bits, level_.pitch, static_cast<std::uint32_t>(x),
+             static_cast<std::uint32_t>(y), t.c);
+    }
+    return t;
+  }
+
+  float Width() const { return static_cast<float>(level_.width); }
+  float Height() const { return static_cast<float>(level_.height); }
+
+ private:
+  TexelFetch fetch_;
+  const TextureLevelView& level_;
+  const SamplerSetup& s_;
+  Texel border_;
+  bool fast_;
+  bool opaque_;
+};
+
+void SamplePoint(const LevelReader& reader, const float* u, const float* v, int count,
+                 float* const out[4]) {
+  const float w = reader.Width();
+  const float h = reader.Height();
+  for (int i = 0; i < count; ++i) {
+    const Texel t =
+        reader.Read(reader.Column(TexelIndex(u[i] * w)), reader.Row(TexelIndex(v[i] * h)));
+    for (int k = 0; k < 4; ++k) out[k][i] = t.c[k];
+  }
+}
+
+void SampleLinear(const LevelReader& reader, const float* u, const float* v, int count,
+                  float* const out[4]) {
+  const float w = reader.Width();
+  const float h = reader.Height();
+  for (int i = 0; i < count; ++i) {
+    const float s = u[i] * w - 0.5f;
+    const float t = v[i] * h - 0.5f;
+    const int i0 = TexelIndex(s);
+    const int j0 = TexelIndex(t);
+    const float fx = std::clamp(s - static_cast<float>(i0), 0.0f, 1.0f);
+    const float fy = std::clamp(t - static_cast<float>(j0), 0.0f, 1.0f);
+    const int x0 = reader.Column(i0), x1 = reader.Column(i0 + 1);
+    const int y0 = reader.Row(j0), y1 = reader.Row(j0 + 1);
+    const Texel a = reader.Read(x0, y0), b = reader.Read(x1, y0);
+    const Texel c = reader.Read(x0, y1), d = reader.Read(x1, y1);
+    for (int k = 0; k < 4; ++k) {
+      const float top = a.c[k] + (b.c[k] - a.c[k]) * fx;
+      const float bottom = c.c[k] + (d.c[k] - c.c[k]) * fx;
+      out[k][i] = top + (bottom - top) * fy;
+    }
+  }
+}
+
+void SampleLevel(const TextureView& texture, int level, DWORD filter, const SamplerSetup& s,
+                 const float* u, const float* v, int count, float* const out[4]) {
+  const LevelReader reader(texture, texture.levels[static_cast<std::size_t>(level)], s);
+  if (filter == kFilterPoint) {
+    SamplePoint(reader, u, v, count, out);
+  } else {
+    SampleLinear(reader, u, v, count, out);
+  }
+}
+
+// Level of detail of the span: log2 of the larger texel step per pixel.
+float LevelOfDetail(const TextureLevelView& base, const float* u, const float* v, int count,
+                    const float* ddy) {
+  const float w = static_cast<float>(base.width);
+  const float h = static_cast<float>(base.height);
+  float dx = 0.0f;
+  if (count >= 2) dx = std::hypot((u[1] - u[0]) * w, (v[1] - v[0]) * h);
+  const float dy = ddy ? std::hypot(ddy[0] * w, ddy[1] * h) : dx;
+  const float step = std::max(count >= 2 ? dx : dy, dy);
+  if (!(step > 0.0f) || !std::isfinite(step)) return 0.0f;
+  return std::log2(step);
+}
+
+}  // namespace
+
+void SampleTexture(const TextureView* texture, const SamplerSetup& sampler, const float* u,
+                   const float* v, int count, float lodBias, const float* ddy,
+                   float* const out[4]) {
+  if (texture == nullptr || texture->fetch == nullptr || texture->levelCount == 0) {
+    for (int k = 0; k < 4; ++k) std::fill_n(out[k], count, k == 3 ? 1.0f : 0.0f);
+    return;
+  }
+  const int base = std::min(static_cast<int>(sampler.maxMipLevel), texture->levelCount - 1);
+  const bool filtersDiffer = sampler.minFilter != sampler.magFilter;
+  if (sampler.mipFilter == 0 && !filtersDiffer && lodBias == 0.0f) {
+    return SampleLevel(*texture, base, sampler.magFilter, sampler, u, v, count, out);
+  }
+  const float lod =
+      LevelOfDetail(texture->levels[static_cast<std::size_t>(base)], u, v, count, ddy) + lodBias +
+      sampler.lodBias;
+  if (lod <= 0.0f) {
+    return SampleLevel(*texture, base, sampler.magFilter, sampler, u, v, count, out);
+  }
+  const DWORD filter = sampler.minFilter == kFilterLinear ? kFilterLinear : kFilterPoint;
+  const int last = texture->levelCount - 1;
+  const float capped = std::min(lod, static_cast<float>(last - base));
+  if (sampler.mipFilter == kFilterLinear) {
+    const int near = base + static_cast<int>(capped);
+    const int far = std::min(near + 1, last);
+    const float blend = capped - std::floor(capped);
+    SampleLevel(*texture, near, filter, sampler, u, v, count, out);
+    if (blend == 0.0f || far == near) return;
+    alignas(64) float second[4][64];
+    float* const secondOut[4] = {second[0], second[1], second[2], second[3]};
+    for (int start = 0; start < count; start += 64) {
+      const int n = std::min(64, count - start);
+      SampleLevel(*texture, far, filter, sampler, u + start, v + start, n, secondOut);
+      for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i < n; ++i) {
+          out[k][start + i] += (second[k][i] - out[k][start + i]) * blend;
+        }
+      }
+    }
+    return;
+  }
+  const int level = sampler.mipFilter == kFilterPoint
+                        ? std::min(base + static_cast<int>(capped + 0.5f), last)
+                        : base;
+  SampleLevel(*texture, level, filter, sampler, u, v, count, out);
+}
+
+}  // namespace d3dsoft

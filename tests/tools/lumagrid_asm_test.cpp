@@ -1,0 +1,126 @@
+// lumagrid-asm end to end: the built binary on fixture files with includes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string Tool = LUMAGRID_BINARY_DIR "/tools/lumagrid-asm";
+const std::string Fixtures = LUMAGRID_FIXTURES_DIR "/tools/asm";
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+class LumagridAsmTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lumagrid_asm_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + scratch_ + "'").c_str()); }
+
+  ToolRun Run(const std::string& arguments, const std::string& input = "") {
+    std::ofstream(scratch_ + "/in", std::ios::binary) << input;
+    const std::string command = "'" + Tool + "' " + arguments + " <'" + scratch_ + "/in' >'" +
+                                scratch_ + "/out' 2>'" + scratch_ + "/err'";
+    ToolRun run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(scratch_ + "/out");
+    run.err = ReadFile(scratch_ + "/err");
+    return run;
+  }
+
+  std::string scratch_;
+};
+
+const char MainTokens[] =
+    "ffff0200\n"
+    "05000051\na00f0000\n3f800000\n40000000\n40400000\n40800000\n"  // def c0 from nested/leaf.inc
+    "0200001f\n80000000\nb00f0000\n"                                // dcl t0 from lib/fallback.inc
+    "02000001\n800f0000\na0e40000\n"                                // mov r0, SCALE
+    "02000001\n800f0800\n80e40000\n"                                // mov DEST, r0
+    "0000ffff\n";
+
+TEST_F(LumagridAsmTest, AssemblesWithIncludesAndMacros) {
+  const ToolRun run =
+      Run("-I '" + Fixtures + "/lib' -D DEST=oC0 --hex '" + Fixtures + "/main.psh'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, MainTokens);
+}
+
+TEST_F(LumagridAsmTest, WritesLittleEndianTokens) {
+  const std::string output = scratch_ + "/shader.bin";
+  const ToolRun run =
+      Run("-I'" + Fixtures + "/lib' -DDEST=oC0 -o '" + output + "' '" + Fixtures + "/main.psh'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  const std::string bytes = ReadFile(output);
+  ASSERT_EQ(bytes.size(), 17u * 4);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x00\x02\xff\xff\x51\x00\x00\x05", 8));
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\xff\xff\x00\x00", 4));
+}
+
+TEST_F(LumagridAsmTest, ReadsStandardInputAndAddsDebugInformation) {
+  const ToolRun run = Run("-g --no-validate --hex -", "vs_2_0\nmov r0, v0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::uint32_t> tokens;
+  for (std::string line; std::getline(lines, line);)
+    tokens.push_back(std::stoul(line, nullptr, 16));
+  ASSERT_GT(tokens.size(), 3u);
+  EXPECT_EQ(tokens[1] & 0xFFFF, 0xFFFEu);
+  EXPECT_EQ(tokens[2], 0x47554244u);
+  EXPECT_EQ(tokens.size(), 6 + (tokens[1] >> 16));
+}
+
+TEST_F(LumagridAsmTest, FailedAssemblyPrintsMessagesAndResult) {
+  const ToolRun run = Run("--hex '" + Fixtures + "/broken.psh'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "(2): error X2005: invalid register 'r40'\n"
+            "lumagrid-asm: assembly failed with result 0x88760B59\n");
+}
+
+TEST_F(LumagridAsmTest, AngleBracketNamesUseOnlyIncludeDirectories) {
+  const ToolRun missing = Run("'" + Fixtures + "/angle.psh'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("common.inc"), std::string::npos) << missing.err;
+  const ToolRun found =
+      Run("-I '" + Fixtures + "' -I '" + Fixtures + "/lib' '" + Fixtures + "/angle.psh'");
+  EXPECT_EQ(found.status, 0) << found.err;
+}
+
+TEST_F(LumagridAsmTest, UsageErrorsAndHelp) {
+  for (const char* arguments : {"", "--bogus x.psh", "-o", "a.psh b.psh", "-D =1 a.psh"}) {
+    const ToolRun run = Run(arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_NE(run.err.find("usage: lumagrid-asm"), std::string::npos) << arguments;
+  }
+  const ToolRun help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: lumagrid-asm", 0), 0u);
+  const ToolRun unreadable = Run("'" + scratch_ + "/missing.psh'");
+  EXPECT_EQ(unreadable.status, 1);
+}
+
+}  // namespace

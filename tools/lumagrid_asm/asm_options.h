@@ -1,0 +1,23 @@
+// The command line of lumagrid-asm:
+//   lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] FILE|-
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct AsmOptions {
+  std::vector<std::pair<std::string, std::string>> macros;  // -D NAME=VALUE
+  std::vector<std::string> includeDirectories;              // -I DIR, in order
+  bool debugInfo = false;                                   // -g
+  bool skipValidation = false;                              // --no-validate
+  bool hex = false;                                         // --hex
+  std::string outputPath;                                   // -o OUT, empty: none
+  std::string inputPath;                                    // FILE, "-" for standard input
+  bool help = false;
+};
+
+extern const char AsmUsage[];
+
+// Reads argv; false with a reason in error for a usage error.
+bool ParseAsmOptions(int argc, char** argv, AsmOptions* options, std::string* error);
