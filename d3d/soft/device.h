@@ -140,12 +140,7 @@ class Device final : public IDirect3DDevice9 {
   DeviceState& state() { return *state_; }
   Surface* renderTarget() const { return renderTarget_; }
   Surface* depthStencil() const { return depthStencil_; }
-  Surface& backBuffer() const { return *backBuffer_; }
-  HWND window() const { return window_; }
-  bool inScene() const { return inScene_; }
   bool isRecording() const { return recording_ != nullptr; }
-  const DeviceProfile& profile() const { return profile_; }
-  const D3DCAPS9& caps() const { return caps_; }
 
   // Objects alive on the device, counted by DeviceObject.
   void ObjectCreated() { ++liveObjects_; }

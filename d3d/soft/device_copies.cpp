@@ -1,6 +1,8 @@
 // Copies the device makes between resources: system memory to the default
 // pool (UpdateSurface, UpdateTexture), render target to system memory
 // (GetRenderTargetData), and between default-pool surfaces (StretchRect).
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "d3d/soft/debug_output.h"
@@ -120,13 +122,14 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* sourceSurface, const RECT* sour
   result = ResolveRect(*source, sourceRect, from, call);
   if (FAILED(result)) return result;
   POINT to = destPoint != nullptr ? *destPoint : POINT{0, 0};
-  RECT target = {to.x, to.y, static_cast<LONG>(int64_t{to.x} + from.right - from.left),
-                 static_cast<LONG>(int64_t{to.y} + from.bottom - from.top)};
-  if (to.x < 0 || to.y < 0 || int64_t{to.x} + from.right - from.left > dest->desc().Width ||
-      int64_t{to.y} + from.bottom - from.top > dest->desc().Height) {
+  int64_t right = int64_t{to.x} + (from.right - from.left);
+  int64_t bottom = int64_t{to.y} + (from.bottom - from.top);
+  if (to.x < 0 || to.y < 0 || right > dest->desc().Width || bottom > dest->desc().Height) {
     return RefuseInvalid(call, "destination point puts the copy outside the surface");
   }
-  result = ResolveRect(*dest, &target, target, call);
+  const RECT target = {to.x, to.y, static_cast<LONG>(right), static_cast<LONG>(bottom)};
+  RECT checked;
+  result = ResolveRect(*dest, &target, checked, call);
   if (FAILED(result)) return result;
   CopyBlocks(*source, from, *dest, static_cast<UINT>(to.x), static_cast<UINT>(to.y));
   return D3D_OK;

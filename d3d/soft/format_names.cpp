@@ -88,11 +88,4 @@ D3DFORMAT ParseFormatName(std::string_view text) {
   return D3DFMT_UNKNOWN;
 }
 
-const char* FormatName(D3DFORMAT format) {
-  for (const FormatNameEntry& entry : kFormatNames) {
-    if (entry.format == format) return entry.name;
-  }
-  return "unknown";
-}
-
 }  // namespace d3dsoft

@@ -1,4 +1,4 @@
-// Names of the runtime's formats, for profiles and debug output.
+// Formats named in the device profile.
 #pragma once
 
 #include <string_view>
@@ -10,8 +10,5 @@ namespace d3dsoft {
 // "A8R8G8B8" or "D3DFMT_A8R8G8B8" for the known formats, a decimal code, or a
 // four-character code such as "DXT1". D3DFMT_UNKNOWN when nothing matches.
 D3DFORMAT ParseFormatName(std::string_view text);
-
-// The name without its "D3DFMT_" prefix, or "unknown".
-const char* FormatName(D3DFORMAT format);
 
 }  // namespace d3dsoft

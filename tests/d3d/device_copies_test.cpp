@@ -66,6 +66,31 @@ TEST_F(DeviceCopies, UpdateSurfaceFromSystemMemory) {
   target->Release();
 }
 
+TEST_F(DeviceCopies, UpdateSurfaceMovesWholeBlocks) {
+  IDirect3DTexture9* staging = MakeTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_SYSTEMMEM);
+  IDirect3DTexture9* target = MakeTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_DXT1, D3DPOOL_DEFAULT);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(staging->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  static_cast<BYTE*>(locked.pBits)[0] = 0x5A;  // first byte of block (0, 0)
+  staging->UnlockRect(0);
+  IDirect3DSurface9* source = nullptr;
+  IDirect3DSurface9* dest = nullptr;
+  staging->GetSurfaceLevel(0, &source);
+  target->GetSurfaceLevel(0, &dest);
+  const RECT block = {0, 0, 4, 4};
+  const POINT misaligned = {2, 4};
+  const POINT aligned = {4, 4};
+  EXPECT_EQ(device->UpdateSurface(source, &block, dest, &misaligned), D3DERR_INVALIDCALL);
+  ASSERT_EQ(device->UpdateSurface(source, &block, dest, &aligned), D3D_OK);
+  ASSERT_EQ(dest->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(static_cast<BYTE*>(locked.pBits)[locked.Pitch + 8], 0x5A);  // block (1, 1)
+  dest->UnlockRect();
+  source->Release();
+  dest->Release();
+  staging->Release();
+  target->Release();
+}
+
 TEST_F(DeviceCopies, UpdateTextureCopiesEveryLevel) {
   IDirect3DTexture9* staging = MakeTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
   IDirect3DTexture9* target =
