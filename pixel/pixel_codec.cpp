@@ -82,9 +82,13 @@ FloatColor KeyColorFromBytes(DWORD colorKey) {
 }
 
 void ApplyColorKey(FloatColor* row, UINT count, const FloatColor& key) {
+  // One select per channel, so the compiler can vectorise the loop.
   for (UINT x = 0; x < count; ++x) {
-    const FloatColor v = row[x];
+    FloatColor& v = row[x];
     const bool keyed = (v.r == key.r) & (v.g == key.g) & (v.b == key.b) & (v.a == key.a);
-    row[x] = keyed ? FloatColor{0.0f, 0.0f, 0.0f, 0.0f} : v;
+    v.r = keyed ? 0.0f : v.r;
+    v.g = keyed ? 0.0f : v.g;
+    v.b = keyed ? 0.0f : v.b;
+    v.a = keyed ? 0.0f : v.a;
   }
 }
