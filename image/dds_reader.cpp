@@ -1,4 +1,5 @@
 #include "image/dds_reader.h"
+#include "pixel/format_layout_kind.h"
 
 #include <cstdint>
 #include <new>
@@ -48,16 +49,6 @@ bool ReadHeader(const BYTE* bytes, DdsHeader* header) {
 D3DRESOURCETYPE ResourceTypeOf(const DdsHeader& header) {
   if (header.isVolume) return D3DRTYPE_VOLUMETEXTURE;
   return header.faces == CubeFaceCount ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE;
-}
-
-bool IsBlockFormat(D3DFORMAT format) {
-  return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 ||
-         format == D3DFMT_DXT4 || format == D3DFMT_DXT5;
-}
-
-bool IsPairFormat(D3DFORMAT format) {
-  return format == D3DFMT_UYVY || format == D3DFMT_YUY2 || format == D3DFMT_R8G8_B8G8 ||
-         format == D3DFMT_G8R8_G8B8;
 }
 
 std::uint64_t RowPitchOf(D3DFORMAT format, UINT width) {

@@ -5,18 +5,9 @@
 #include <new>
 
 #include "pixel/copy_strategies.h"
+#include "pixel/format_layout_kind.h"
 
 namespace {
-
-bool IsBlockFormat(D3DFORMAT format) {
-  return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 ||
-         format == D3DFMT_DXT4 || format == D3DFMT_DXT5;
-}
-
-bool PalettesEqual(const PALETTEENTRY* a, const PALETTEENTRY* b) {
-  if (a == b) return true;
-  return a && b && std::memcmp(a, b, 256 * sizeof(PALETTEENTRY)) == 0;
-}
 
 bool OnBlockGrid(const PixelBounds& box) {
   return box.left % 4 == 0 && box.top % 4 == 0 && box.right % 4 == 0 && box.bottom % 4 == 0;

@@ -1,4 +1,5 @@
 #include "pixel/fit_texture_request.h"
+#include "pixel/format_layout_kind.h"
 
 #include <algorithm>
 #include <bit>
@@ -38,11 +39,6 @@ bool IsPowerOfTwo(UINT v) {
 
 UINT RoundUpToFour(UINT v) {
   return v > 0xFFFFFFFCu ? 0xFFFFFFFCu : (v + 3) & ~3u;
-}
-
-bool IsBlockFormat(D3DFORMAT format) {
-  return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 ||
-         format == D3DFMT_DXT4 || format == D3DFMT_DXT5;
 }
 
 // A missing height takes the width, a missing width the height, and with

@@ -1,4 +1,5 @@
 #include "pixel/surface_fill.h"
+#include "pixel/format_layout_kind.h"
 
 #include <cstring>
 
@@ -13,11 +14,6 @@ HRESULT CopyIntoLock(const PixelBox& dest, const PixelBox& source, FilterWord fi
   const HRESULT result =
       copier.Copy(dest, source, filter == kDefaultFilter ? kDefaultFillFilter : filter);
   return SUCCEEDED(result) ? S_OK : result;
-}
-
-bool SamePalettes(const PALETTEENTRY* a, const PALETTEENTRY* b) {
-  if (a == b) return true;
-  return a && b && std::memcmp(a, b, 256 * sizeof(PALETTEENTRY)) == 0;
 }
 
 RECT WholeRect(const D3DSURFACE_DESC& desc) {
@@ -116,7 +112,7 @@ HRESULT FillSurfaceFromSurface(IDirect3DSurface9* destSurface, const PALETTEENTR
   destSurface->GetDesc(&destDesc);
   srcSurface->GetDesc(&sourceDesc);
 
-  if (FilterKindOf(filter) != ScaleBox && colorKey == 0 && SamePalettes(destPalette, srcPalette)) {
+  if (FilterKindOf(filter) != ScaleBox && colorKey == 0 && PalettesEqual(destPalette, srcPalette)) {
     const RECT destArea = destRect ? *destRect : WholeRect(destDesc);
     const RECT sourceArea = srcRect ? *srcRect : WholeRect(sourceDesc);
     if (SUCCEEDED(

@@ -1,4 +1,5 @@
 #include "pixel/surface_lock.h"
+#include "pixel/format_layout_kind.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,16 +7,6 @@
 #include "include/mute_debug_output.h"
 
 namespace {
-
-bool IsBlockFormat(D3DFORMAT format) {
-  return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 ||
-         format == D3DFMT_DXT4 || format == D3DFMT_DXT5;
-}
-
-bool IsPairFormat(D3DFORMAT format) {
-  return format == D3DFMT_YUY2 || format == D3DFMT_UYVY || format == D3DFMT_R8G8_B8G8 ||
-         format == D3DFMT_G8R8_G8B8;
-}
 
 template <typename T>
 void ReleaseAndClear(T*& object) {
