@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/picture_size_limit.h"
 #include "image/load_image_record.h"
 #include "pixel/format_table.h"
 
@@ -32,7 +33,7 @@ std::uint64_t ReadBack(const ImageRecord& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || size > UINT32_MAX) return 0;
+  if (size == 0 || size > UINT32_MAX || DeclaresHugePicture(data, size)) return 0;
   ImageRecord record;
   ImageInfo info;
   if (SUCCEEDED(LoadImageRecord(record, data, static_cast<UINT>(size), &info, TRUE))) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "d3d/d3d9.h"
+#include "fuzz/picture_size_limit.h"
 #include "include/texture_from_image_file.h"
 
 namespace {
@@ -47,7 +48,7 @@ constexpr Request Requests[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   IDirect3DDevice9* device = FuzzDevice();
-  if (device == nullptr || size > 0xFFFFFFFF) return 0;
+  if (device == nullptr || size > 0xFFFFFFFF || DeclaresHugePicture(data, size)) return 0;
   // The first byte chooses the request, so every input meets each of them.
   const Request& request = Requests[size == 0 ? 0 : data[0] % 3];
   PALETTEENTRY palette[256];
