@@ -1,11 +1,13 @@
 // The copies that do not filter: raw bytes, row conversion, cropping and
 // padding, nearest-pixel scaling.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "pixel/copy_strategies.h"
 #include "pixel/format_layout_kind.h"
+#include "pixel/threshold_table.h"
 
 namespace {
 
@@ -37,6 +39,34 @@ BYTE* CodecRow(const PixelCodec& codec, UINT y, UINT z) {
          static_cast<size_t>(codec.slicePitch) * z;
 }
 
+bool IsWordArgb(D3DFORMAT format) {
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+}
+
+// Whether the two boxes share memory other than pixel for pixel in place.
+bool PartlyOverlapping(const PixelCodec& a, const PixelCodec& b) {
+  const auto end = [](const PixelCodec& c) {
+    return CodecRow(c, c.height - 1, c.depth - 1) + c.rowBytes;
+  };
+  const bool inPlace = a.data == b.data && a.rowPitch == b.rowPitch && a.slicePitch == b.slicePitch;
+  return !inPlace && a.data < end(b) && b.data < end(a);
+}
+
+// One row of 32-bit ARGB words: an X source reads with alpha 255, the key
+// colour (as the source reads it) becomes transparent black, and an X
+// destination stores 0 in its unused byte.
+void CopyArgbWords(const BYTE* in, BYTE* out, UINT count, std::uint32_t fill, bool keyed,
+                   std::uint32_t key, std::uint32_t keep) {
+  for (UINT x = 0; x < count; ++x) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, in + 4 * static_cast<size_t>(x), 4);
+    pixel |= fill;
+    pixel = keyed && pixel == key ? 0 : pixel;
+    pixel &= keep;
+    std::memcpy(out + 4 * static_cast<size_t>(x), &pixel, 4);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<FloatColor[]> NewRow(size_t count) {
@@ -62,6 +92,28 @@ HRESULT RawRowCopy(CopyJob& job) {
     for (UINT y = 0; y < source.height; ++y) {
       // memmove: a copy may read and write the same memory.
       std::memmove(CodecRow(dest, y, z), CodecRow(source, y, z), source.rowBytes);
+    }
+  }
+  return S_OK;
+}
+
+// The float path, taken whole words at a time: every 8-bit channel reads back
+// as itself, so without gamma or dither the bytes are the same.
+HRESULT ArgbWordCopy(CopyJob& job) {
+  const PixelCodec& source = job.source;
+  const PixelCodec& dest = job.dest;
+  if (!job.SameSize() || !IsWordArgb(source.format) || !IsWordArgb(dest.format) || source.gamma ||
+      dest.gamma || dest.thresholds != PlainThresholds || PartlyOverlapping(source, dest)) {
+    return E_FAIL;
+  }
+  const std::uint32_t fill = source.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+  const std::uint32_t keep = dest.format == D3DFMT_X8R8G8B8 ? 0x00FFFFFFu : ~0u;
+  const bool keyed = source.colorKey != 0;
+  const std::uint32_t key = source.colorKey | fill;
+  for (UINT z = 0; z < source.depth; ++z) {
+    for (UINT y = 0; y < source.height; ++y) {
+      CopyArgbWords(CodecRow(source, y, z), CodecRow(dest, y, z), source.width, fill, keyed, key,
+                    keep);
     }
   }
   return S_OK;

@@ -33,6 +33,7 @@ std::unique_ptr<FloatColor[]> NewRow(size_t count);
 std::unique_ptr<FloatColor[]> NewZeroRow(size_t count);
 
 HRESULT RawRowCopy(CopyJob& job);
+HRESULT ArgbWordCopy(CopyJob& job);
 HRESULT ConvertingRowCopy(CopyJob& job);
 HRESULT UnscaledCopy(CopyJob& job);
 HRESULT NearestScale(CopyJob& job);

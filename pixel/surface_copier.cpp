@@ -11,8 +11,8 @@ using Strategy = HRESULT (*)(CopyJob&);
 
 // Tried in this order; the first that does not fail makes the copy.
 constexpr Strategy kStrategies[] = {
-    RawRowCopy, ConvertingRowCopy, UnscaledCopy,   NearestScale, HalveBox2D,
-    HalveBox3D, BilinearScale,     TrilinearScale, TentScale2D,  TentScale3D,
+    RawRowCopy, ArgbWordCopy,  ConvertingRowCopy, UnscaledCopy, NearestScale, HalveBox2D,
+    HalveBox3D, BilinearScale, TrilinearScale,    TentScale2D,  TentScale3D,
 };
 
 bool FilterWordValid(FilterWord filter) {

@@ -2,6 +2,7 @@
 // tests. Nobody can look at a headless window, so a visible window is asked
 // to close once something has been presented to it, or once the program has
 // nothing left to do, and the program ends by itself.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -28,10 +29,16 @@ class HeadlessBackend : public WindowBackend {
   void VisibilityChanged(Window& /*window*/) override {}
 
   void Present(Window& window, const BYTE* bgra, UINT width, UINT height, UINT pitch) override {
-    const std::size_t row = std::size_t{width} * 4;
-    window.presented.resize(row * height);
+    const std::uint64_t bytes = std::uint64_t{width} * 4 * height;
+    if (window.presented.size() != bytes && FAILED(window.presented.Allocate(bytes))) return;
     for (UINT y = 0; y < height; ++y) {
-      std::memcpy(window.presented.data() + row * y, bgra + std::size_t{pitch} * y, row);
+      auto* out = reinterpret_cast<std::uint32_t*>(window.presented.data()) + std::size_t{width} * y;
+      const BYTE* in = bgra + std::size_t{pitch} * y;
+      for (UINT x = 0; x < width; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, in + 4 * x, 4);
+        out[x] = pixel | 0xFF000000u;
+      }
     }
     window.presentedWidth = width;
     window.presentedHeight = height;

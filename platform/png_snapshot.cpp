@@ -8,18 +8,19 @@
 
 namespace {
 
-void BgraToRgba(const BYTE* bgra, BYTE* rgba, UINT width) {
+void BgraToRgba(const BYTE* bgra, BYTE* rgba, UINT width, SnapshotAlpha alpha) {
   for (UINT x = 0; x < width; ++x) {
     rgba[4 * x + 0] = bgra[4 * x + 2];
     rgba[4 * x + 1] = bgra[4 * x + 1];
     rgba[4 * x + 2] = bgra[4 * x + 0];
-    rgba[4 * x + 3] = bgra[4 * x + 3];
+    rgba[4 * x + 3] = alpha == SnapshotAlpha::Keep ? bgra[4 * x + 3] : 255;
   }
 }
 
 // libpng reports errors by longjmp back here, so this frame holds nothing
 // with a destructor; `row` is the caller's buffer of width * 4 bytes.
-bool WritePng(std::FILE* file, const BYTE* bgra, UINT width, UINT height, UINT pitch, BYTE* row) {
+bool WritePng(std::FILE* file, const BYTE* bgra, UINT width, UINT height, UINT pitch,
+              SnapshotAlpha alpha, BYTE* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
@@ -35,7 +36,7 @@ bool WritePng(std::FILE* file, const BYTE* bgra, UINT width, UINT height, UINT p
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (UINT y = 0; y < height; ++y) {
-    BgraToRgba(bgra + std::size_t{pitch} * y, row, width);
+    BgraToRgba(bgra + std::size_t{pitch} * y, row, width, alpha);
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
@@ -45,10 +46,11 @@ bool WritePng(std::FILE* file, const BYTE* bgra, UINT width, UINT height, UINT p
 
 }  // namespace
 
-bool WritePngSnapshot(const char* path, const BYTE* bgra, UINT width, UINT height, UINT pitch) {
+bool WritePngSnapshot(const char* path, const BYTE* bgra, UINT width, UINT height, UINT pitch,
+                      SnapshotAlpha alpha) {
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return false;
   std::vector<BYTE> row(std::size_t{width} * 4);
-  const bool written = WritePng(file, bgra, width, height, pitch, row.data());
+  const bool written = WritePng(file, bgra, width, height, pitch, alpha, row.data());
   return std::fclose(file) == 0 && written;
 }

@@ -11,7 +11,7 @@ void PresentToWindow(HWND window, const BYTE* bgra, UINT width, UINT height, UIN
   if (Window* target = WindowOf(window)) Backend().Present(*target, bgra, width, height, pitch);
   const char* snapshot = std::getenv("LUMAGRID_SNAPSHOT");
   if (snapshot != nullptr && snapshot[0] != '\0' &&
-      !WritePngSnapshot(snapshot, bgra, width, height, pitch)) {
+      !WritePngSnapshot(snapshot, bgra, width, height, pitch, SnapshotAlpha::Opaque)) {
     std::fprintf(stderr, "lumagrid: cannot write the snapshot %s\n", snapshot);
   }
 }

@@ -5,6 +5,7 @@
 
 // Shows a BGRA picture (B, G, R, A bytes per pixel, rows `pitch` bytes apart)
 // in the window's client area: blitted to the SDL window, or kept by the
-// headless window. When LUMAGRID_SNAPSHOT names a file, the picture is also
-// written there as an 8-bit RGBA PNG.
+// headless window. A window shows colour only: the A bytes are ignored and the
+// picture is opaque. When LUMAGRID_SNAPSHOT names a file, the picture is also
+// written there as an 8-bit RGBA PNG with alpha 255.
 void PresentToWindow(HWND window, const BYTE* bgra, UINT width, UINT height, UINT pitch);

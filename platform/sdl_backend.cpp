@@ -128,7 +128,7 @@ class SdlBackend : public WindowBackend {
     SDL_Surface* target = SDL_GetWindowSurface(NativeOf(window));
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<BYTE*>(bgra), static_cast<int>(width), static_cast<int>(height), 32,
-        static_cast<int>(pitch), SDL_PIXELFORMAT_BGRA32);
+        static_cast<int>(pitch), SDL_PIXELFORMAT_RGB888);  // B, G, R, ignored byte
     if (target != nullptr && picture != nullptr) {
       SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
       SDL_BlitSurface(picture, nullptr, target, nullptr);

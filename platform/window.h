@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_buffer.h"
 #include "platform/windows.h"
 
 struct WindowClass {
@@ -31,8 +32,9 @@ struct Window {
   bool destroying = false;
   // Headless only: set once the backend has asked the window to close.
   bool closeRequested = false;
-  // Headless only: the last picture presented, BGRA rows without padding.
-  std::vector<BYTE> presented;
+  // Headless only: the last picture presented, BGRA rows without padding,
+  // alpha 255.
+  PixelBuffer presented;
   UINT presentedWidth = 0;
   UINT presentedHeight = 0;
   // The backend's own object for the window, if it has one.

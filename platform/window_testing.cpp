@@ -10,8 +10,11 @@ void ResetWindowing() {
 
 bool PresentedImage(HWND handle, std::vector<BYTE>* bgra, UINT* width, UINT* height) {
   const Window* window = WindowOf(handle);
-  if (window == nullptr || window->presented.empty()) return false;
-  if (bgra != nullptr) *bgra = window->presented;
+  if (window == nullptr || window->presented.data() == nullptr) return false;
+  if (bgra != nullptr) {
+    const BYTE* pixels = window->presented.data();
+    bgra->assign(pixels, pixels + window->presented.size());
+  }
   if (width != nullptr) *width = window->presentedWidth;
   if (height != nullptr) *height = window->presentedHeight;
   return true;

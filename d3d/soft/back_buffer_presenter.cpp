@@ -1,7 +1,5 @@
 #include "d3d/soft/back_buffer_presenter.h"
 
-#include <cstring>
-
 #include "d3d/soft/texel_fetch.h"
 #include "platform/present.h"
 
@@ -9,13 +7,8 @@ namespace d3dsoft {
 
 namespace {
 
+// Rows of a back buffer without 8-bit BGR channels, as BGRA.
 void ConvertRow(const SurfaceView& surface, std::uint32_t y, std::uint32_t* out) {
-  const std::uint8_t* row = surface.bits + static_cast<std::size_t>(y) * surface.pitch;
-  if (surface.format == D3DFMT_A8R8G8B8 || surface.format == D3DFMT_X8R8G8B8) {
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
-    for (std::uint32_t x = 0; x < surface.width; ++x) out[x] = pixels[x] | 0xFF000000u;
-    return;
-  }
   const TexelFetch fetch = FindTexelFetch(surface.format);
   for (std::uint32_t x = 0; x < surface.width; ++x) {
     float c[4] = {0, 0, 0, 1};
@@ -29,6 +22,12 @@ void ConvertRow(const SurfaceView& surface, std::uint32_t y, std::uint32_t* out)
 
 HRESULT BackBufferPresenter::Present(HWND window, const SurfaceView& backBuffer) {
   if (backBuffer.bits == nullptr || backBuffer.width == 0 || backBuffer.height == 0) return S_OK;
+  // 32-bit back buffers are BGRA already; the window ignores their alpha.
+  if (backBuffer.format == D3DFMT_A8R8G8B8 || backBuffer.format == D3DFMT_X8R8G8B8) {
+    PresentToWindow(window, backBuffer.bits, backBuffer.width, backBuffer.height,
+                    backBuffer.pitch);
+    return S_OK;
+  }
   const std::size_t pitch = std::size_t{backBuffer.width} * 4;
   const std::uint64_t bytes = std::uint64_t{pitch} * backBuffer.height;
   if (bgra_.size() != bytes) {

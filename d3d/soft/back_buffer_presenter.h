@@ -1,10 +1,10 @@
 // Present in software: hands the back buffer to the platform's window as
-// opaque BGRA pixels (the display shows colour only; a back buffer's alpha
-// is not part of the picture).
+// BGRA pixels, converting the formats that are not 32-bit BGRA. The window
+// shows colour only; a back buffer's alpha is not part of the picture.
 #pragma once
 
 #include "d3d/soft/draw_state.h"
-#include "d3d/soft/pixel_buffer.h"
+#include "platform/pixel_buffer.h"
 
 namespace d3dsoft {
 
@@ -15,7 +15,7 @@ class BackBufferPresenter {
   HRESULT Present(HWND window, const SurfaceView& backBuffer);
 
  private:
-  PixelBuffer bgra_;  // kept between presents: same size every frame
+  PixelBuffer bgra_;  // converted pictures, kept between presents
 };
 
 }  // namespace d3dsoft

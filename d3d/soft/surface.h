@@ -6,7 +6,7 @@
 
 #include "d3d/d3d9.h"
 #include "d3d/soft/format_layout.h"
-#include "d3d/soft/pixel_buffer.h"
+#include "platform/pixel_buffer.h"
 
 namespace d3dsoft {
 

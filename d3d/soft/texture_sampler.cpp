@@ -44,6 +44,16 @@ int Address(int i, int size, DWORD mode) {
   }
 }
 
+// Address over an array, with the mode chosen once; clamping, the common
+// mode, vectorises.
+void AddressAll(int* index, int count, int size, DWORD mode) {
+  if (mode == kClamp || mode < kWrap || mode > kMirrorOnce) {
+    for (int i = 0; i < count; ++i) index[i] = std::clamp(index[i], 0, size - 1);
+    return;
+  }
+  for (int i = 0; i < count; ++i) index[i] = Address(index[i], size, mode);
+}
+
 struct Texel {
   float c[4];
 };
@@ -62,6 +72,13 @@ class LevelReader {
 
   int Column(int i) const { return Address(i, static_cast<int>(level_.width), s_.addressU); }
   int Row(int j) const { return Address(j, static_cast<int>(level_.height), s_.addressV); }
+  // The same for a whole array of indices, in place.
+  void Columns(int* i, int count) const {
+    AddressAll(i, count, static_cast<int>(level_.width), s_.addressU);
+  }
+  void Rows(int* j, int count) const {
+    AddressAll(j, count, static_cast<int>(level_.height), s_.addressV);
+  }
 
   Texel Read(int x, int y) const {
     if (x < 0 || y < 0) return border_;
@@ -81,10 +98,46 @@ class LevelReader {
     return t;
   }
 
+  // 32-bit texels can be read a row at a time.
+  bool ReadsRows() const { return fast_; }
+
+  // Bilinear blend of `count` samples whose texels start at column x of rows
+  // y0 and y1 and step one column a sample; the same arithmetic as the
+  // texel-by-texel path, over whole rows.
+  void BlendRows(int x, int y0, int y1, const float* fx, const float* fy, int count,
+                 float* const out[4]) const {
+    const auto* top = RowAt(y0) + x;
+    const auto* bottom = RowAt(y1) + x;
+    constexpr float kScale = 1.0f / 255.0f;
+    constexpr int kShift[3] = {16, 8, 0};
+    for (int k = 0; k < 4; ++k) {
+      if (k == 3 && opaque_) {
+        std::fill_n(out[3], count, 1.0f);
+        break;
+      }
+      const int shift = k == 3 ? 24 : kShift[k];
+      float* row = out[k];
+      for (int i = 0; i < count; ++i) {
+        const float a = static_cast<float>((top[i] >> shift) & 0xFF) * kScale;
+        const float b = static_cast<float>((top[i + 1] >> shift) & 0xFF) * kScale;
+        const float c = static_cast<float>((bottom[i] >> shift) & 0xFF) * kScale;
+        const float d = static_cast<float>((bottom[i + 1] >> shift) & 0xFF) * kScale;
+        const float upper = a + (b - a) * fx[i];
+        const float lower = c + (d - c) * fx[i];
+        row[i] = upper + (lower - upper) * fy[i];
+      }
+    }
+  }
+
   float Width() const { return static_cast<float>(level_.width); }
   float Height() const { return static_cast<float>(level_.height); }
 
  private:
+  const std::uint32_t* RowAt(int y) const {
+    return reinterpret_cast<const std::uint32_t*>(level_.bits +
+                                                  static_cast<std::size_t>(y) * level_.pitch);
+  }
+
   TexelFetch fetch_;
   const TextureLevelView& level_;
   const SamplerSetup& s_;
@@ -104,26 +157,90 @@ void SamplePoint(const LevelReader& reader, const float* u, const float* v, int 
   }
 }
 
-void SampleLinear(const LevelReader& reader, const float* u, const float* v, int count,
-                  float* const out[4]) {
+constexpr int kChunk = 64;
+
+// The four texels around each sample position and the weights between them,
+// addressed: x0/x1 columns, y0/y1 rows (-1 for a border texel).
+struct LinearTaps {
+  alignas(64) int x0[kChunk], x1[kChunk], y0[kChunk], y1[kChunk];
+  alignas(64) float fx[kChunk], fy[kChunk];
+};
+
+// TexelIndex over an array, with the fraction of each position past its
+// texel, clamped to [0, 1]. Written with selects so that it vectorises; the
+// truncation is exact, as positions are clamped to +-2^24.
+void TexelIndices(const float* position, int count, int* index, float* fraction) {
+  for (int i = 0; i < count; ++i) {
+    const float x = position[i];
+    float p = x < -kFarTexel ? -kFarTexel : x;
+    p = p > kFarTexel ? kFarTexel : p;
+    p = x == x ? p : 0.0f;
+    const int truncated = static_cast<int>(p);
+    const int floored = truncated - (p < static_cast<float>(truncated) ? 1 : 0);
+    float f = x - static_cast<float>(floored);
+    f = f < 0.0f ? 0.0f : f;
+    index[i] = floored;
+    fraction[i] = f > 1.0f ? 1.0f : f;
+  }
+}
+
+void LinearTapsOf(const LevelReader& reader, const float* u, const float* v, int count,
+                  LinearTaps& taps) {
+  alignas(64) float s[kChunk], t[kChunk];
   const float w = reader.Width();
   const float h = reader.Height();
   for (int i = 0; i < count; ++i) {
-    const float s = u[i] * w - 0.5f;
-    const float t = v[i] * h - 0.5f;
-    const int i0 = TexelIndex(s);
-    const int j0 = TexelIndex(t);
-    const float fx = std::clamp(s - static_cast<float>(i0), 0.0f, 1.0f);
-    const float fy = std::clamp(t - static_cast<float>(j0), 0.0f, 1.0f);
-    const int x0 = reader.Column(i0), x1 = reader.Column(i0 + 1);
-    const int y0 = reader.Row(j0), y1 = reader.Row(j0 + 1);
-    const Texel a = reader.Read(x0, y0), b = reader.Read(x1, y0);
-    const Texel c = reader.Read(x0, y1), d = reader.Read(x1, y1);
+    s[i] = u[i] * w - 0.5f;
+    t[i] = v[i] * h - 0.5f;
+  }
+  TexelIndices(s, count, taps.x0, taps.fx);
+  TexelIndices(t, count, taps.y0, taps.fy);
+  for (int i = 0; i < count; ++i) {
+    taps.x1[i] = taps.x0[i] + 1;
+    taps.y1[i] = taps.y0[i] + 1;
+  }
+  reader.Columns(taps.x0, count);
+  reader.Columns(taps.x1, count);
+  reader.Rows(taps.y0, count);
+  reader.Rows(taps.y1, count);
+}
+
+// How many leading samples read two neighbouring texels of the same two rows,
+// one column further for each sample: the footprint of a texture drawn at its
+// own size, whose texels can then be read as whole rows.
+int ContiguousRun(const LinearTaps& taps, int count) {
+  if (count == 0 || taps.x0[0] < 0 || taps.y0[0] < 0 || taps.y1[0] < 0) return 0;
+  int n = 0;
+  while (n < count && taps.x0[n] == taps.x0[0] + n && taps.x1[n] == taps.x0[n] + 1 &&
+         taps.y0[n] == taps.y0[0] && taps.y1[n] == taps.y1[0]) {
+    ++n;
+  }
+  return n;
+}
+
+void SampleLinearTaps(const LevelReader& reader, const LinearTaps& taps, int first, int count,
+                      float* const out[4]) {
+  for (int i = first; i < count; ++i) {
+    const Texel a = reader.Read(taps.x0[i], taps.y0[i]), b = reader.Read(taps.x1[i], taps.y0[i]);
+    const Texel c = reader.Read(taps.x0[i], taps.y1[i]), d = reader.Read(taps.x1[i], taps.y1[i]);
     for (int k = 0; k < 4; ++k) {
-      const float top = a.c[k] + (b.c[k] - a.c[k]) * fx;
-      const float bottom = c.c[k] + (d.c[k] - c.c[k]) * fx;
-      out[k][i] = top + (bottom - top) * fy;
+      const float top = a.c[k] + (b.c[k] - a.c[k]) * taps.fx[i];
+      const float bottom = c.c[k] + (d.c[k] - c.c[k]) * taps.fx[i];
+      out[k][i] = top + (bottom - top) * taps.fy[i];
     }
+  }
+}
+
+void SampleLinear(const LevelReader& reader, const float* u, const float* v, int count,
+                  float* const out[4]) {
+  LinearTaps taps;
+  for (int start = 0; start < count; start += kChunk) {
+    const int n = std::min(kChunk, count - start);
+    float* const chunkOut[4] = {out[0] + start, out[1] + start, out[2] + start, out[3] + start};
+    LinearTapsOf(reader, u + start, v + start, n, taps);
+    const int run = reader.ReadsRows() ? ContiguousRun(taps, n) : 0;
+    if (run > 0) reader.BlendRows(taps.x0[0], taps.y0[0], taps.y1[0], taps.fx, taps.fy, run, chunkOut);
+    SampleLinearTaps(reader, taps, run, n, chunkOut);
   }
 }
 

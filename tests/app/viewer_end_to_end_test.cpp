@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -121,8 +122,10 @@ void WriteBmp24(const std::string& path, int width, int height, const std::vecto
 // Primaries, white, magenta (made transparent black by the viewer's key) and
 // greys on both sides of each threshold: luminance 63/255 and 64/255 around
 // 0.25, 127 and 128 around 0.5, 191 and 192 around 0.75.
+// Each test process writes its own copy: ctest runs them side by side.
 std::string PrimariesFixture() {
-  const std::string path = testing::TempDir() + "lumagrid_primaries.bmp";
+  const std::string path =
+      testing::TempDir() + "lumagrid_primaries_" + std::to_string(getpid()) + ".bmp";
   const std::vector<BYTE> bgr = {
       0,   0,   255, 0,  255, 0,  255, 0,   0,   255, 255, 255, 255, 0,   255,
       63,  63,  63,  64, 64,  64, 127, 127, 127, 128, 128, 128, 191, 191, 191,

@@ -117,6 +117,29 @@ TEST(SurfaceCopierTest, PackedHalvingEqualsTheFloatPath) {
   }
 }
 
+TEST(SurfaceCopierTest, ArgbWordCopiesEqualTheFloatPath) {
+  // The same copy made in two steps through a float surface takes the float
+  // path; the direct copy of 32-bit ARGB words must give the same bytes, with
+  // the colour key, for each pair of formats.
+  constexpr DWORD kKey = 0xFF102030;
+  for (D3DFORMAT from : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+    for (D3DFORMAT to : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+      CodecImage source(from, 4, 64, 5);
+      FillRandom(source, 11);
+      // Key-coloured pixels, one with an alpha that only an X source ignores.
+      const BYTE keyed[2][4] = {{0x30, 0x20, 0x10, 0xFF}, {0x30, 0x20, 0x10, 0x00}};
+      std::memcpy(&source.bytes[4 * 3], keyed[0], 4);
+      std::memcpy(&source.bytes[4 * 70], keyed[1], 4);
+      CodecImage direct(to, 4, 64, 5), staged(D3DFMT_A32B32G32R32F, 16, 64, 5),
+          viaFloat(to, 4, 64, 5);
+      ASSERT_EQ(CopyWhole(direct, source, ScaleNone, kKey), S_OK);
+      ASSERT_EQ(CopyWhole(staged, source, ScaleNone, kKey), S_OK);
+      ASSERT_EQ(CopyWhole(viaFloat, staged, ScaleNone), S_OK);
+      EXPECT_EQ(direct.bytes, viaFloat.bytes) << from << " to " << to;
+    }
+  }
+}
+
 TEST(SurfaceCopierTest, PackedHalvingOfFiveBitFieldsRoundsHalvesUp) {
   // For 5- and 6-bit fields an average ending in exactly one half lands a
   // hair below it in single precision on the float path; the packed path

@@ -22,7 +22,7 @@ std::vector<BYTE> ReadRgba(const std::string& path, UINT& width, UINT& height) {
   return pixels;
 }
 
-TEST(PresentSnapshot, WritesThePresentedPictureAsRgbaPng) {
+TEST(PresentSnapshot, WritesThePresentedPictureAsOpaqueRgbaPng) {
   const std::string path = ::testing::TempDir() + "present_snapshot.png";
   setenv("LUMAGRID_SNAPSHOT", path.c_str(), 1);
   // Two rows of two BGRA pixels, rows 12 bytes apart (4 bytes of padding).
@@ -34,8 +34,8 @@ TEST(PresentSnapshot, WritesThePresentedPictureAsRgbaPng) {
   const std::vector<BYTE> rgba = ReadRgba(path, width, height);
   EXPECT_EQ(width, 2u);
   EXPECT_EQ(height, 2u);
-  EXPECT_EQ(rgba, (std::vector<BYTE>{0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0x80,  //
-                                     0xFF, 0x00, 0x00, 0x00, 0x30, 0x20, 0x10, 0x40}));
+  EXPECT_EQ(rgba, (std::vector<BYTE>{0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0xFF,  //
+                                     0xFF, 0x00, 0x00, 0xFF, 0x30, 0x20, 0x10, 0xFF}));
 }
 
 TEST(PresentSnapshot, UnwritableFileIsReportedAndBadPicturesIgnored) {

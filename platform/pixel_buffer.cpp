@@ -1,10 +1,9 @@
-#include "d3d/soft/pixel_buffer.h"
+#include "platform/pixel_buffer.h"
 
 #include <sys/mman.h>
 
 #include <cstdlib>
 
-namespace d3dsoft {
 namespace {
 
 constexpr uint64_t kHugePage = uint64_t{2} << 20;
@@ -54,5 +53,3 @@ HRESULT PixelBuffer::Allocate(uint64_t bytes) {
   size_ = bytes;
   return S_OK;
 }
-
-}  // namespace d3dsoft

@@ -1,13 +1,11 @@
-// Zero-filled memory for the pixels of one surface or volume. Buffers above
-// 2 MiB are 2 MiB-aligned and backed by transparent huge pages, which makes
-// their first touch about twenty times faster.
+// Zero-filled memory for a picture: the pixels of a surface or volume, or what
+// a window shows. Buffers above 2 MiB are 2 MiB-aligned and backed by
+// transparent huge pages, which makes their first touch many times faster.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/win32_types.h"
-
-namespace d3dsoft {
 
 // No single pixel buffer is larger than this (a 16384 x 16384 texture of
 // 4-byte pixels); larger requests fail at once.
@@ -30,5 +28,3 @@ class PixelBuffer {
   BYTE* data_ = nullptr;
   uint64_t size_ = 0;
 };
-
-}  // namespace d3dsoft
