@@ -74,7 +74,9 @@ PixelRect TrianglesArea(const std::vector<ScreenTriangle>& triangles, const Pixe
 unsigned ThreadCount(const PixelRect& area) {
   const std::int64_t pixels =
       std::int64_t{area.right - area.left} * std::int64_t{area.bottom - area.top};
-  const unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxThreads));
+  // Asked once: the C library reads it from a file in /sys on every call.
+  static const unsigned cores =
+      std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxThreads));
   const auto wanted = static_cast<unsigned>(std::max<std::int64_t>(1, pixels / kPixelsPerThread));
   return std::min({cores, wanted, static_cast<unsigned>(std::max(1, area.bottom - area.top))});
 }

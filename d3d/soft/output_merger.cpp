@@ -75,55 +75,63 @@ void Pack(Pixel* row, int count, const float* const color[4], const float* pass,
   }
 }
 
-// Blend factor rows for channel k.
-void Factor(DWORD blend, int k, const float* const src[4], const float* const dst[4], int count,
-            float* out) {
-  const float* row = nullptr;
-  bool invert = false;
+// Rows of constant factors.
+struct ConstantRows {
+  alignas(64) float zeros[kMaxSpan];
+  alignas(64) float ones[kMaxSpan];
+  ConstantRows() {
+    std::fill_n(zeros, kMaxSpan, 0.0f);
+    std::fill_n(ones, kMaxSpan, 1.0f);
+  }
+};
+const ConstantRows kConstantRows;
+
+void Invert(const float* row, int count, float* out) {
+  for (int i = 0; i < count; ++i) out[i] = 1.0f - row[i];
+}
+
+// The factor row of each channel: a row of src or dst itself, a constant
+// row, or one computed into `scratch`. Rows of src are pointed to, not
+// copied: channels are blended in order with alpha last, and each blended
+// value is written only after its own factors were read, so every channel
+// still sees the source alpha it had.
+void FactorRows(DWORD blend, const float* const src[4], const float* const dst[4], int count,
+                float (*scratch)[kMaxSpan], const float* out[4]) {
+  const auto all = [out](const float* row) { std::fill_n(out, 4, row); };
   switch (blend) {
     case D3DBLEND_ZERO:
-      std::fill_n(out, count, 0.0f);
-      return;
-    case D3DBLEND_ONE:
-      std::fill_n(out, count, 1.0f);
-      return;
+      return all(kConstantRows.zeros);
     case D3DBLEND_SRCCOLOR:
-      row = src[k];
-      break;
-    case D3DBLEND_INVSRCCOLOR:
-      row = src[k];
-      invert = true;
-      break;
-    case D3DBLEND_SRCALPHA:
-      row = src[3];
-      break;
-    case D3DBLEND_INVSRCALPHA:
-      row = src[3];
-      invert = true;
-      break;
-    case D3DBLEND_DESTALPHA:
-      row = dst[3];
-      break;
-    case D3DBLEND_INVDESTALPHA:
-      row = dst[3];
-      invert = true;
-      break;
+      std::copy_n(src, 4, out);
+      return;
     case D3DBLEND_DESTCOLOR:
-      row = dst[k];
-      break;
+      std::copy_n(dst, 4, out);
+      return;
+    case D3DBLEND_SRCALPHA:
+      return all(src[3]);
+    case D3DBLEND_DESTALPHA:
+      return all(dst[3]);
+    case D3DBLEND_INVSRCCOLOR:
     case D3DBLEND_INVDESTCOLOR:
-      row = dst[k];
-      invert = true;
-      break;
+      for (int k = 0; k < 4; ++k) {
+        Invert(blend == D3DBLEND_INVSRCCOLOR ? src[k] : dst[k], count, scratch[k]);
+        out[k] = scratch[k];
+      }
+      return;
+    case D3DBLEND_INVSRCALPHA:
+      Invert(src[3], count, scratch[0]);
+      return all(scratch[0]);
+    case D3DBLEND_INVDESTALPHA:
+      Invert(dst[3], count, scratch[0]);
+      return all(scratch[0]);
     case D3DBLEND_SRCALPHASAT:
-      for (int i = 0; i < count; ++i)
-        out[i] = k == 3 ? 1.0f : std::min(src[3][i], 1.0f - dst[3][i]);
+      for (int i = 0; i < count; ++i) scratch[0][i] = std::min(src[3][i], 1.0f - dst[3][i]);
+      std::fill_n(out, 3, scratch[0]);
+      out[3] = kConstantRows.ones;
       return;
     default:
-      std::fill_n(out, count, 1.0f);
-      return;
+      return all(kConstantRows.ones);
   }
-  for (int i = 0; i < count; ++i) out[i] = invert ? 1.0f - row[i] : row[i];
 }
 
 void Blend(const DrawState& state, float* const src[4], const float* const dst[4], int count) {
@@ -134,34 +142,34 @@ void Blend(const DrawState& state, float* const src[4], const float* const dst[4
     destBlend = srcBlend == D3DBLEND_BOTHSRCALPHA ? D3DBLEND_INVSRCALPHA : D3DBLEND_SRCALPHA;
     srcBlend = srcBlend == D3DBLEND_BOTHSRCALPHA ? D3DBLEND_SRCALPHA : D3DBLEND_INVSRCALPHA;
   }
-  alignas(64) float sf[4][kMaxSpan];
-  alignas(64) float df[4][kMaxSpan];
-  // Factors first: the alpha row of src is read by the colour factors.
-  for (int k = 0; k < 4; ++k) {
-    Factor(srcBlend, k, src, dst, count, sf[k]);
-    Factor(destBlend, k, src, dst, count, df[k]);
-  }
+  alignas(64) float sourceScratch[4][kMaxSpan];
+  alignas(64) float destScratch[4][kMaxSpan];
+  const float* sf[4];
+  const float* df[4];
+  FactorRows(srcBlend, src, dst, count, sourceScratch, sf);
+  FactorRows(destBlend, src, dst, count, destScratch, df);
   for (int k = 0; k < 4; ++k) {
     float* s = src[k];
     const float* d = dst[k];
+    const float* a = sf[k];
+    const float* b = df[k];
     switch (state.blendOp) {
       case D3DBLENDOP_SUBTRACT:
-        for (int i = 0; i < count; ++i) s[i] = s[i] * sf[k][i] - d[i] * df[k][i];
+        for (int i = 0; i < count; ++i) s[i] = Saturate(s[i] * a[i] - d[i] * b[i]);
         break;
       case D3DBLENDOP_REVSUBTRACT:
-        for (int i = 0; i < count; ++i) s[i] = d[i] * df[k][i] - s[i] * sf[k][i];
+        for (int i = 0; i < count; ++i) s[i] = Saturate(d[i] * b[i] - s[i] * a[i]);
         break;
       case D3DBLENDOP_MIN:
-        for (int i = 0; i < count; ++i) s[i] = std::min(s[i], d[i]);
+        for (int i = 0; i < count; ++i) s[i] = Saturate(std::min(s[i], d[i]));
         break;
       case D3DBLENDOP_MAX:
-        for (int i = 0; i < count; ++i) s[i] = std::max(s[i], d[i]);
+        for (int i = 0; i < count; ++i) s[i] = Saturate(std::max(s[i], d[i]));
         break;
       default:
-        for (int i = 0; i < count; ++i) s[i] = s[i] * sf[k][i] + d[i] * df[k][i];
+        for (int i = 0; i < count; ++i) s[i] = Saturate(s[i] * a[i] + d[i] * b[i]);
         break;
     }
-    for (int i = 0; i < count; ++i) s[i] = Saturate(s[i]);
   }
 }
 

@@ -24,6 +24,8 @@ void FillVector(PsVector& v, int count, float x, float y, float z, float w) {
 PixelStage::PixelStage(const DrawState& state) : state_(state) {
   if (state.pixelShader != nullptr) {
     machine_.Prepare(*state.pixelShader, state.shaderConstants);
+    // A shader that does not read the diffuse colour leaves it uninterpolated.
+    if (state.pixelShader->colorSlot[0] < 0) firstAttribute_ = kTexU;
   } else {
     readsTexture_ = StageReadsTexture(state);
   }
@@ -48,8 +50,12 @@ void PixelStage::Interpolate(const TrianglePlanes& planes, int y, int x, int cou
   alignas(64) float q[kPsLanes];
   const auto q0 = static_cast<float>(planes.q.At(fx, fy));
   const auto dq = static_cast<float>(planes.q.dx);
-  for (int i = 0; i < count; ++i) q[i] = 1.0f / (q0 + dq * static_cast<float>(i));
-  for (int k = 0; k < kVertexAttributes; ++k) {
+  if (dq == 0.0f) {
+    std::fill_n(q, count, 1.0f / q0);  // screen-space vertices: no perspective along the row
+  } else {
+    for (int i = 0; i < count; ++i) q[i] = 1.0f / (q0 + dq * static_cast<float>(i));
+  }
+  for (int k = firstAttribute_; k < kVertexAttributes; ++k) {
     const auto a0 = static_cast<float>(planes.attr[k].At(fx, fy));
     const auto da = static_cast<float>(planes.attr[k].dx);
     float* out = attr_[k];

@@ -27,6 +27,7 @@ class PixelStage : private PsTextureSource {
   const DrawState& state_;
   PsMachine machine_;
   bool readsTexture_ = false;
+  int firstAttribute_ = 0;  // attributes below it are not interpolated
   // Interpolated inputs: diffuse r, g, b, a, then u, v.
   alignas(64) float attr_[kVertexAttributes][kPsLanes];
   float ddy_[2] = {};

@@ -24,14 +24,35 @@ void Fill(float* d, const float* scalar, int n) {
 }
 
 template <typename Op>
-void PerComponent(unsigned mask, Rows a, Rows b, Rows c, float* const* d, int n, Op op) {
+void Unary(unsigned mask, Rows a, float* const* d, int n, Op op) {
   for (int k = 0; k < 4; ++k) {
     if (!(mask & (1u << k))) continue;
     const float* x = a[k];
-    const float* y = b ? b[k] : nullptr;
-    const float* z = c ? c[k] : nullptr;
     float* out = d[k];
-    for (int i = 0; i < n; ++i) out[i] = op(x[i], y ? y[i] : 0.0f, z ? z[i] : 0.0f);
+    for (int i = 0; i < n; ++i) out[i] = op(x[i]);
+  }
+}
+
+template <typename Op>
+void Binary(unsigned mask, Rows a, Rows b, float* const* d, int n, Op op) {
+  for (int k = 0; k < 4; ++k) {
+    if (!(mask & (1u << k))) continue;
+    const float* x = a[k];
+    const float* y = b[k];
+    float* out = d[k];
+    for (int i = 0; i < n; ++i) out[i] = op(x[i], y[i]);
+  }
+}
+
+template <typename Op>
+void Ternary(unsigned mask, Rows a, Rows b, Rows c, float* const* d, int n, Op op) {
+  for (int k = 0; k < 4; ++k) {
+    if (!(mask & (1u << k))) continue;
+    const float* x = a[k];
+    const float* y = b[k];
+    const float* z = c[k];
+    float* out = d[k];
+    for (int i = 0; i < n; ++i) out[i] = op(x[i], y[i], z[i]);
   }
 }
 
@@ -111,6 +132,24 @@ float Power(float x, float y) {
   return std::pow(std::fabs(x), y);
 }
 
+void ApplyModifier(PsModifier modifier, const float* const from[4], int n, float* const to[4]) {
+  for (int k = 0; k < 4; ++k) {
+    const float* x = from[k];
+    float* out = to[k];
+    switch (modifier) {
+      case PsModifier::Negate:
+        for (int i = 0; i < n; ++i) out[i] = -x[i];
+        break;
+      case PsModifier::Abs:
+        for (int i = 0; i < n; ++i) out[i] = std::fabs(x[i]);
+        break;
+      default:
+        for (int i = 0; i < n; ++i) out[i] = -std::fabs(x[i]);
+        break;
+    }
+  }
+}
+
 // Clamps to [0, 1]; NaN becomes 0.
 void Saturate(float* d, int n) {
   for (int i = 0; i < n; ++i) d[i] = d[i] > 0.0f ? (d[i] < 1.0f ? d[i] : 1.0f) : 0.0f;
@@ -133,6 +172,29 @@ void PsMachine::Prepare(const PsProgram& program, const float (*constants)[4]) {
         source.constantRegister >= 0 ? constants[source.constantRegister] : source.value.data();
     for (int k = 0; k < 4; ++k) std::fill_n(uniform_[u].c[k], kPsLanes, value[k]);
   }
+  FoldUniformModifiers();
+  aliased_.clear();
+  for (const PsInstruction& ins : program.code) aliased_.push_back(Aliased(ins) ? 1 : 0);
+}
+
+// A constant source with a modifier reads the same in every run: it is
+// swizzled and modified once here, and Fetch hands out the result.
+void PsMachine::FoldUniformModifiers() {
+  folded_.clear();
+  foldedSlot_.assign(program_->code.size(), {-1, -1, -1});
+  for (std::size_t n = 0; n < program_->code.size(); ++n) {
+    const PsInstruction& ins = program_->code[n];
+    for (int s = 0; s < ins.sourceCount; ++s) {
+      const PsOperand& operand = ins.src[s];
+      if (!operand.uniform || operand.modifier == PsModifier::None) continue;
+      const float* rows[4];
+      for (int k = 0; k < 4; ++k) rows[k] = uniform_[operand.slot].c[operand.swizzle[k]];
+      PsVector& value = folded_.emplace_back();
+      float* out[4] = {value.c[0], value.c[1], value.c[2], value.c[3]};
+      ApplyModifier(operand.modifier, rows, kPsLanes, out);
+      foldedSlot_[n][static_cast<std::size_t>(s)] = static_cast<int>(folded_.size() - 1);
+    }
+  }
 }
 
 void PsMachine::Run(const PsTextureSource& textures, int count) {
@@ -141,44 +203,78 @@ void PsMachine::Run(const PsTextureSource& textures, int count) {
   for (int slot : program_->zeroedSlots) {
     std::memset(varying_[static_cast<std::size_t>(slot)].c, 0, sizeof(PsVector::c));
   }
-  for (const PsInstruction& ins : program_->code) Execute(ins, textures, count);
+  for (std::size_t n = 0; n < program_->code.size(); ++n) {
+    Execute(program_->code[n], foldedSlot_[n], textures, count);
+  }
 }
 
-void PsMachine::Fetch(const PsOperand& operand, int index, int count, const float* out[4]) {
+void PsMachine::Fetch(const PsOperand& operand, int index, int folded, int count,
+                      const float* out[4]) {
+  if (folded >= 0) {
+    for (int k = 0; k < 4; ++k) out[k] = folded_[static_cast<std::size_t>(folded)].c[k];
+    return;
+  }
   const PsVector& reg = operand.uniform ? uniform_[operand.slot] : varying_[operand.slot];
   for (int k = 0; k < 4; ++k) out[k] = reg.c[operand.swizzle[k]];
   if (operand.modifier == PsModifier::None) return;
   PsVector& copy = modified_[index];
-  for (int k = 0; k < 4; ++k) {
-    const float* from = out[k];
-    float* to = copy.c[k];
-    switch (operand.modifier) {
-      case PsModifier::Negate:
-        for (int i = 0; i < count; ++i) to[i] = -from[i];
-        break;
-      case PsModifier::Abs:
-        for (int i = 0; i < count; ++i) to[i] = std::fabs(from[i]);
-        break;
-      default:
-        for (int i = 0; i < count; ++i) to[i] = -std::fabs(from[i]);
-        break;
-    }
-    out[k] = to;
-  }
+  float* to[4] = {copy.c[0], copy.c[1], copy.c[2], copy.c[3]};
+  ApplyModifier(operand.modifier, out, count, to);
+  for (int k = 0; k < 4; ++k) out[k] = to[k];
 }
 
-void PsMachine::Execute(const PsInstruction& ins, const PsTextureSource& textures, int count) {
+// Whether writing the destination while the sources are read can change
+// what they read: a source in the destination register read in other
+// components than the ones it lands in, or read by a sampler or the cross
+// product, which combine several components or lanes.
+bool PsMachine::Aliased(const PsInstruction& ins) const {
+  for (int s = 0; s < ins.sourceCount; ++s) {
+    const PsOperand& source = ins.src[s];
+    if (source.uniform || source.slot != ins.dest || source.modifier != PsModifier::None) continue;
+    switch (ins.op) {
+      case PsOp::Dp3:
+      case PsOp::Dp4:
+      case PsOp::Dp2Add:
+      case PsOp::Rcp:
+      case PsOp::Rsq:
+      case PsOp::Exp:
+      case PsOp::Log:
+      case PsOp::Pow:
+        continue;  // computed into scratch before anything is written
+      case PsOp::Mov:
+      case PsOp::Add:
+      case PsOp::Sub:
+      case PsOp::Mul:
+      case PsOp::Mad:
+      case PsOp::Min:
+      case PsOp::Max:
+      case PsOp::Abs:
+      case PsOp::Frc:
+      case PsOp::Lrp:
+      case PsOp::Cmp:
+        for (int k = 0; k < 4; ++k) {
+          if ((ins.mask & (1u << k)) && source.swizzle[k] != k) return true;
+        }
+        continue;
+      default:
+        return true;
+    }
+  }
+  return false;
+}
+
+void PsMachine::Execute(const PsInstruction& ins, const std::array<int, 3>& folded,
+                        const PsTextureSource& textures, int count) {
   const float* src[3][4] = {};
-  for (int s = 0; s < ins.sourceCount; ++s) Fetch(ins.src[s], s, count, src[s]);
+  for (int s = 0; s < ins.sourceCount; ++s) {
+    Fetch(ins.src[s], s, folded[static_cast<std::size_t>(s)], count, src[s]);
+  }
   if (ins.op == PsOp::Texkill) return Kill(ins, src[0], count);
 
-  // Results go to a separate row set when the destination is also read, so
-  // that no component is overwritten before the instruction has read it.
+  // Results go to a separate row set when writing the destination could
+  // change what the sources read.
   PsVector& destReg = varying_[ins.dest];
-  bool aliased = false;
-  for (int s = 0; s < ins.sourceCount; ++s) {
-    aliased |= !ins.src[s].uniform && ins.src[s].slot == ins.dest;
-  }
+  const bool aliased = aliased_[&ins - program_->code.data()] != 0;
   PsVector& target = aliased ? result_ : destReg;
   float* dest[4] = {target.c[0], target.c[1], target.c[2], target.c[3]};
   float* scratch = scratch_;
@@ -194,40 +290,36 @@ void PsMachine::Execute(const PsInstruction& ins, const PsTextureSource& texture
       }
       break;
     case PsOp::Add:
-      PerComponent(mask, a, b, nullptr, dest, count, [](float x, float y, float) { return x + y; });
+      Binary(mask, a, b, dest, count, [](float x, float y) { return x + y; });
       break;
     case PsOp::Sub:
-      PerComponent(mask, a, b, nullptr, dest, count, [](float x, float y, float) { return x - y; });
+      Binary(mask, a, b, dest, count, [](float x, float y) { return x - y; });
       break;
     case PsOp::Mul:
-      PerComponent(mask, a, b, nullptr, dest, count, [](float x, float y, float) { return x * y; });
+      Binary(mask, a, b, dest, count, [](float x, float y) { return x * y; });
       break;
     case PsOp::Mad:
-      PerComponent(mask, a, b, c, dest, count, [](float x, float y, float z) { return x * y + z; });
+      Ternary(mask, a, b, c, dest, count, [](float x, float y, float z) { return x * y + z; });
       break;
     case PsOp::Min:
-      PerComponent(mask, a, b, nullptr, dest, count,
-                   [](float x, float y, float) { return x < y ? x : y; });
+      Binary(mask, a, b, dest, count, [](float x, float y) { return x < y ? x : y; });
       break;
     case PsOp::Max:
-      PerComponent(mask, a, b, nullptr, dest, count,
-                   [](float x, float y, float) { return x >= y ? x : y; });
+      Binary(mask, a, b, dest, count, [](float x, float y) { return x >= y ? x : y; });
       break;
     case PsOp::Abs:
-      PerComponent(mask, a, nullptr, nullptr, dest, count,
-                   [](float x, float, float) { return std::fabs(x); });
+      Unary(mask, a, dest, count, [](float x) { return std::fabs(x); });
       break;
     case PsOp::Frc:
-      PerComponent(mask, a, nullptr, nullptr, dest, count,
-                   [](float x, float, float) { return x - std::floor(x); });
+      Unary(mask, a, dest, count, [](float x) { return x - std::floor(x); });
       break;
     case PsOp::Lrp:
-      PerComponent(mask, a, b, c, dest, count,
-                   [](float x, float y, float z) { return x * (y - z) + z; });
+      Ternary(mask, a, b, c, dest, count,
+              [](float x, float y, float z) { return x * (y - z) + z; });
       break;
     case PsOp::Cmp:
-      PerComponent(mask, a, b, c, dest, count,
-                   [](float x, float y, float z) { return x >= 0.0f ? y : z; });
+      Ternary(mask, a, b, c, dest, count,
+              [](float x, float y, float z) { return x >= 0.0f ? y : z; });
       break;
     case PsOp::Rcp:
       Scalar(mask, a, nullptr, scratch, dest, count, Reciprocal);
@@ -265,7 +357,7 @@ void PsMachine::Execute(const PsInstruction& ins, const PsTextureSource& texture
     case PsOp::Texld:
     case PsOp::Texldp:
     case PsOp::Texldb:
-      Sample(ins, a, textures, count, dest);
+      Sample(ins, a, textures, count, target);
       break;
     case PsOp::Texkill:
       break;
@@ -279,7 +371,7 @@ void PsMachine::Execute(const PsInstruction& ins, const PsTextureSource& texture
 }
 
 void PsMachine::Sample(const PsInstruction& ins, const float* const src[4],
-                       const PsTextureSource& textures, int count, float* dest[4]) {
+                       const PsTextureSource& textures, int count, PsVector& target) {
   const float* coord[4] = {src[0], src[1], src[2], src[3]};
   float lodBias = 0.0f;
   if (ins.op == PsOp::Texldp) {
@@ -296,10 +388,13 @@ void PsMachine::Sample(const PsInstruction& ins, const float* const src[4],
                              from.modifier == PsModifier::None && ins.op != PsOp::Texldp &&
                              from.swizzle[0] == 0 && from.swizzle[1] == 1;
   const float* ddy = plainTexcoord ? ddy_[from.slot].data() : nullptr;
+  // A full write samples straight into the target; Execute has sent it to
+  // result_ if the coordinates live there.
+  if (ins.mask == 0xF) return textures.Sample(ins.sampler, coord, count, lodBias, ddy, target);
   PsVector& texel = modified_[2];
   textures.Sample(ins.sampler, coord, count, lodBias, ddy, texel);
   for (int k = 0; k < 4; ++k) {
-    if (ins.mask & (1u << k)) Copy(dest[k], texel.c[k], count);
+    if (ins.mask & (1u << k)) Copy(target.c[k], texel.c[k], count);
   }
 }
 

@@ -46,15 +46,23 @@ class PsMachine {
   void Run(const PsTextureSource& textures, int count);
 
  private:
-  void Execute(const PsInstruction& ins, const PsTextureSource& textures, int count);
-  void Fetch(const PsOperand& operand, int index, int count, const float* out[4]);
+  void FoldUniformModifiers();
+  void Execute(const PsInstruction& ins, const std::array<int, 3>& folded,
+               const PsTextureSource& textures, int count);
+  void Fetch(const PsOperand& operand, int index, int folded, int count, const float* out[4]);
+  bool Aliased(const PsInstruction& ins) const;
   void Sample(const PsInstruction& ins, const float* const src[4], const PsTextureSource& textures,
-              int count, float* dest[4]);
+              int count, PsVector& target);
   void Kill(const PsInstruction& ins, const float* const src[4], int count);
 
   const PsProgram* program_ = nullptr;
   std::vector<PsVector> varying_;
   std::vector<PsVector> uniform_;
+  // Constant sources with a modifier, swizzled and modified at Prepare;
+  // foldedSlot_[instruction][source] indexes folded_, or is -1.
+  std::vector<PsVector> folded_;
+  std::vector<std::array<int, 3>> foldedSlot_;
+  std::vector<char> aliased_;  // per instruction: results go through result_
   std::vector<std::array<float, 2>> ddy_;
   std::vector<char> isTexcoord_;
   PsVector modified_[3];

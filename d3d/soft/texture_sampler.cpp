@@ -1,6 +1,7 @@
 #include "d3d/soft/texture_sampler.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -54,6 +55,9 @@ void AddressAll(int* index, int count, int size, DWORD mode) {
   for (int i = 0; i < count; ++i) index[i] = Address(index[i], size, mode);
 }
 
+// Samples are taken this many at a time.
+constexpr int kChunk = 64;
+
 struct Texel {
   float c[4];
 };
@@ -101,29 +105,37 @@ class LevelReader {
   // 32-bit texels can be read a row at a time.
   bool ReadsRows() const { return fast_; }
 
-  // Bilinear blend of `count` samples whose texels start at column x of rows
-  // y0 and y1 and step one column a sample; the same arithmetic as the
-  // texel-by-texel path, over whole rows.
-  void BlendRows(int x, int y0, int y1, const float* fx, const float* fy, int count,
+  // Bilinear blend of `count` samples, each between columns x0[i] and
+  // x0[i] + 1 of rows y0 and y1: the same arithmetic as the texel-by-texel
+  // path, with the words of each row read first and the channels then
+  // unpacked over whole rows.
+  void BlendRows(const int* x0, int y0, int y1, const float* fx, const float* fy, int count,
                  float* const out[4]) const {
-    const auto* top = RowAt(y0) + x;
-    const auto* bottom = RowAt(y1) + x;
+    const std::uint32_t* top = RowAt(y0);
+    const std::uint32_t* bottom = RowAt(y1);
+    alignas(64) std::uint32_t a[kChunk], b[kChunk], c[kChunk], d[kChunk];
+    for (int i = 0; i < count; ++i) {
+      a[i] = top[x0[i]];
+      b[i] = top[x0[i] + 1];
+      c[i] = bottom[x0[i]];
+      d[i] = bottom[x0[i] + 1];
+    }
     constexpr float kScale = 1.0f / 255.0f;
-    constexpr int kShift[3] = {16, 8, 0};
+    constexpr int kShift[4] = {16, 8, 0, 24};
     for (int k = 0; k < 4; ++k) {
       if (k == 3 && opaque_) {
         std::fill_n(out[3], count, 1.0f);
         break;
       }
-      const int shift = k == 3 ? 24 : kShift[k];
+      const int shift = kShift[k];
       float* row = out[k];
       for (int i = 0; i < count; ++i) {
-        const float a = static_cast<float>((top[i] >> shift) & 0xFF) * kScale;
-        const float b = static_cast<float>((top[i + 1] >> shift) & 0xFF) * kScale;
-        const float c = static_cast<float>((bottom[i] >> shift) & 0xFF) * kScale;
-        const float d = static_cast<float>((bottom[i + 1] >> shift) & 0xFF) * kScale;
-        const float upper = a + (b - a) * fx[i];
-        const float lower = c + (d - c) * fx[i];
+        const float ta = static_cast<float>((a[i] >> shift) & 0xFF) * kScale;
+        const float tb = static_cast<float>((b[i] >> shift) & 0xFF) * kScale;
+        const float tc = static_cast<float>((c[i] >> shift) & 0xFF) * kScale;
+        const float td = static_cast<float>((d[i] >> shift) & 0xFF) * kScale;
+        const float upper = ta + (tb - ta) * fx[i];
+        const float lower = tc + (td - tc) * fx[i];
         row[i] = upper + (lower - upper) * fy[i];
       }
     }
@@ -156,8 +168,6 @@ void SamplePoint(const LevelReader& reader, const float* u, const float* v, int 
     for (int k = 0; k < 4; ++k) out[k][i] = t.c[k];
   }
 }
-
-constexpr int kChunk = 64;
 
 // The four texels around each sample position and the weights between them,
 // addressed: x0/x1 columns, y0/y1 rows (-1 for a border texel).
@@ -205,22 +215,23 @@ void LinearTapsOf(const LevelReader& reader, const float* u, const float* v, int
   reader.Rows(taps.y1, count);
 }
 
-// How many leading samples read two neighbouring texels of the same two rows,
-// one column further for each sample: the footprint of a texture drawn at its
-// own size, whose texels can then be read as whole rows.
-int ContiguousRun(const LinearTaps& taps, int count) {
-  if (count == 0 || taps.x0[0] < 0 || taps.y0[0] < 0 || taps.y1[0] < 0) return 0;
-  int n = 0;
-  while (n < count && taps.x0[n] == taps.x0[0] + n && taps.x1[n] == taps.x0[n] + 1 &&
-         taps.y0[n] == taps.y0[0] && taps.y1[n] == taps.y1[0]) {
-    ++n;
+// Whether every sample reads two neighbouring texels of the same two rows:
+// the footprint of a texture drawn at about its own size, read row by row.
+bool OnTwoRows(const LinearTaps& taps, int count) {
+  const int y0 = taps.y0[0];
+  const int y1 = taps.y1[0];
+  // Any difference, or the sign bit of a border column, leaves a bit set.
+  int mismatch = (y0 | y1) & INT_MIN;
+  for (int i = 0; i < count; ++i) {
+    mismatch |= (taps.y0[i] ^ y0) | (taps.y1[i] ^ y1) | (taps.x0[i] & INT_MIN) |
+                (taps.x1[i] ^ (taps.x0[i] + 1));
   }
-  return n;
+  return mismatch == 0;
 }
 
-void SampleLinearTaps(const LevelReader& reader, const LinearTaps& taps, int first, int count,
+void SampleLinearTaps(const LevelReader& reader, const LinearTaps& taps, int count,
                       float* const out[4]) {
-  for (int i = first; i < count; ++i) {
+  for (int i = 0; i < count; ++i) {
     const Texel a = reader.Read(taps.x0[i], taps.y0[i]), b = reader.Read(taps.x1[i], taps.y0[i]);
     const Texel c = reader.Read(taps.x0[i], taps.y1[i]), d = reader.Read(taps.x1[i], taps.y1[i]);
     for (int k = 0; k < 4; ++k) {
@@ -238,9 +249,11 @@ void SampleLinear(const LevelReader& reader, const float* u, const float* v, int
     const int n = std::min(kChunk, count - start);
     float* const chunkOut[4] = {out[0] + start, out[1] + start, out[2] + start, out[3] + start};
     LinearTapsOf(reader, u + start, v + start, n, taps);
-    const int run = reader.ReadsRows() ? ContiguousRun(taps, n) : 0;
-    if (run > 0) reader.BlendRows(taps.x0[0], taps.y0[0], taps.y1[0], taps.fx, taps.fy, run, chunkOut);
-    SampleLinearTaps(reader, taps, run, n, chunkOut);
+    if (reader.ReadsRows() && OnTwoRows(taps, n)) {
+      reader.BlendRows(taps.x0, taps.y0[0], taps.y1[0], taps.fx, taps.fy, n, chunkOut);
+    } else {
+      SampleLinearTaps(reader, taps, n, chunkOut);
+    }
   }
 }
 

@@ -140,6 +140,12 @@ TEST(PixelShader, InstructionsComputeTheirResults) {
       {"source aliasing the destination",
        {Op(1, {r0, c(2)}), Op(2, {r0, Src(kTemp, 0, 0x1B), Src(kTemp, 0)})},
        {5.0f, 5.0f, 5.0f, 5.0f}},
+      {"sources in the destination read in place",
+       {Op(1, {r0, c(2)}), Op(4, {r0, Src(kTemp, 0), Src(kTemp, 0), Src(kTemp, 0)})},
+       {2.0f, 6.0f, 12.0f, 20.0f}},
+      {"dp3 reading its destination",
+       {Op(1, {r0, c(2)}), Op(8, {r0, Src(kTemp, 0), c(0)})},
+       {4.5f, 4.5f, 4.5f, 4.5f}},
       {"def overrides the device constant",
        {Op(81, {Dst(kConst, 0), 0x3F800000, 0x40000000, 0x40400000, 0x40800000}),
         Op(1, {r0, c(0)})},
@@ -166,6 +172,10 @@ TEST(PixelShader, TexldFamilyAndTexkill) {
   const Result plain = run({Op(66, {r0, t0[0], Src(kSampler, 0)})}, {0.5f, 0.75f, 0, 2});
   EXPECT_FLOAT_EQ(plain.c[0], 0.5f);
   EXPECT_FLOAT_EQ(plain.c[1], 0.75f);
+  const Result fromDestination =
+      run({Op(1, {r0, t0[0]}), Op(66, {r0, Src(kTemp, 0), Src(kSampler, 0)})}, {0.5f, 0.75f, 0, 2});
+  EXPECT_FLOAT_EQ(fromDestination.c[0], 0.5f);
+  EXPECT_FLOAT_EQ(fromDestination.c[1], 0.75f);
   const Result projected =
       run({Op(66 | 0x10000, {r0, t0[0], Src(kSampler, 0)})}, {0.5f, 0.75f, 0, 2});
   EXPECT_FLOAT_EQ(projected.c[0], 0.25f);
