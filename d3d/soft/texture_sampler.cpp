@@ -45,14 +45,57 @@ int Address(int i, int size, DWORD mode) {
   }
 }
 
+bool Clamps(DWORD mode) {
+  return mode == kClamp || mode < kWrap || mode > kMirrorOnce;
+}
+
 // Address over an array, with the mode chosen once; clamping, the common
 // mode, vectorises.
 void AddressAll(int* index, int count, int size, DWORD mode) {
-  if (mode == kClamp || mode < kWrap || mode > kMirrorOnce) {
+  if (Clamps(mode)) {
     for (int i = 0; i < count; ++i) index[i] = std::clamp(index[i], 0, size - 1);
     return;
   }
   for (int i = 0; i < count; ++i) index[i] = Address(index[i], size, mode);
+}
+
+// The two taps of each position coord * size - 1/2 along one axis: the lower
+// texel as TexelIndex finds it, the next one, both addressed, and the weight
+// of the next one, clamped to [0, 1]. Written with selects so that it
+// vectorises; the truncation is exact, as positions are clamped to +-2^24.
+// Clamping, the common mode, is done in the same pass.
+template <bool kClampMode>
+void AxisTaps(const float* coord, int count, int size, DWORD mode, int* lower, int* upper,
+              float* weight) {
+  const float scale = static_cast<float>(size);
+  for (int i = 0; i < count; ++i) {
+    const float x = coord[i] * scale - 0.5f;
+    float p = x < -kFarTexel ? -kFarTexel : x;
+    p = p > kFarTexel ? kFarTexel : p;
+    p = x == x ? p : 0.0f;
+    const int truncated = static_cast<int>(p);
+    const int floored = truncated - (p < static_cast<float>(truncated) ? 1 : 0);
+    float f = x - static_cast<float>(floored);
+    f = f < 0.0f ? 0.0f : f;
+    weight[i] = f > 1.0f ? 1.0f : f;
+    if constexpr (kClampMode) {
+      lower[i] = std::clamp(floored, 0, size - 1);
+      upper[i] = std::clamp(floored + 1, 0, size - 1);
+    } else {
+      lower[i] = floored;
+      upper[i] = floored + 1;
+    }
+  }
+  if constexpr (!kClampMode) {
+    AddressAll(lower, count, size, mode);
+    AddressAll(upper, count, size, mode);
+  }
+}
+
+void AxisTaps(const float* coord, int count, int size, DWORD mode, int* lower, int* upper,
+              float* weight) {
+  if (Clamps(mode)) return AxisTaps<true>(coord, count, size, mode, lower, upper, weight);
+  AxisTaps<false>(coord, count, size, mode, lower, upper, weight);
 }
 
 // Samples are taken this many at a time.
@@ -76,12 +119,13 @@ class LevelReader {
 
   int Column(int i) const { return Address(i, static_cast<int>(level_.width), s_.addressU); }
   int Row(int j) const { return Address(j, static_cast<int>(level_.height), s_.addressV); }
-  // The same for a whole array of indices, in place.
-  void Columns(int* i, int count) const {
-    AddressAll(i, count, static_cast<int>(level_.width), s_.addressU);
+  // The two addressed taps and the weight between them of bilinear samples
+  // at texture coordinates u (or v).
+  void ColumnTaps(const float* u, int count, int* x0, int* x1, float* fx) const {
+    AxisTaps(u, count, static_cast<int>(level_.width), s_.addressU, x0, x1, fx);
   }
-  void Rows(int* j, int count) const {
-    AddressAll(j, count, static_cast<int>(level_.height), s_.addressV);
+  void RowTaps(const float* v, int count, int* y0, int* y1, float* fy) const {
+    AxisTaps(v, count, static_cast<int>(level_.height), s_.addressV, y0, y1, fy);
   }
 
   Texel Read(int x, int y) const {
@@ -176,43 +220,10 @@ struct LinearTaps {
   alignas(64) float fx[kChunk], fy[kChunk];
 };
 
-// TexelIndex over an array, with the fraction of each position past its
-// texel, clamped to [0, 1]. Written with selects so that it vectorises; the
-// truncation is exact, as positions are clamped to +-2^24.
-void TexelIndices(const float* position, int count, int* index, float* fraction) {
-  for (int i = 0; i < count; ++i) {
-    const float x = position[i];
-    float p = x < -kFarTexel ? -kFarTexel : x;
-    p = p > kFarTexel ? kFarTexel : p;
-    p = x == x ? p : 0.0f;
-    const int truncated = static_cast<int>(p);
-    const int floored = truncated - (p < static_cast<float>(truncated) ? 1 : 0);
-    float f = x - static_cast<float>(floored);
-    f = f < 0.0f ? 0.0f : f;
-    index[i] = floored;
-    fraction[i] = f > 1.0f ? 1.0f : f;
-  }
-}
-
 void LinearTapsOf(const LevelReader& reader, const float* u, const float* v, int count,
                   LinearTaps& taps) {
-  alignas(64) float s[kChunk], t[kChunk];
-  const float w = reader.Width();
-  const float h = reader.Height();
-  for (int i = 0; i < count; ++i) {
-    s[i] = u[i] * w - 0.5f;
-    t[i] = v[i] * h - 0.5f;
-  }
-  TexelIndices(s, count, taps.x0, taps.fx);
-  TexelIndices(t, count, taps.y0, taps.fy);
-  for (int i = 0; i < count; ++i) {
-    taps.x1[i] = taps.x0[i] + 1;
-    taps.y1[i] = taps.y0[i] + 1;
-  }
-  reader.Columns(taps.x0, count);
-  reader.Columns(taps.x1, count);
-  reader.Rows(taps.y0, count);
-  reader.Rows(taps.y1, count);
+  reader.ColumnTaps(u, count, taps.x0, taps.x1, taps.fx);
+  reader.RowTaps(v, count, taps.y0, taps.y1, taps.fy);
 }
 
 // Whether every sample reads two neighbouring texels of the same two rows:
