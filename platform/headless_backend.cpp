@@ -32,7 +32,8 @@ class HeadlessBackend : public WindowBackend {
     const std::uint64_t bytes = std::uint64_t{width} * 4 * height;
     if (window.presented.size() != bytes && FAILED(window.presented.Allocate(bytes))) return;
     for (UINT y = 0; y < height; ++y) {
-      auto* out = reinterpret_cast<std::uint32_t*>(window.presented.data()) + std::size_t{width} * y;
+      auto* out =
+          reinterpret_cast<std::uint32_t*>(window.presented.data()) + std::size_t{width} * y;
       const BYTE* in = bgra + std::size_t{pitch} * y;
       for (UINT x = 0; x < width; ++x) {
         std::uint32_t pixel;

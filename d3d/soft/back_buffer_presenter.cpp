@@ -24,8 +24,7 @@ HRESULT BackBufferPresenter::Present(HWND window, const SurfaceView& backBuffer)
   if (backBuffer.bits == nullptr || backBuffer.width == 0 || backBuffer.height == 0) return S_OK;
   // 32-bit back buffers are BGRA already; the window ignores their alpha.
   if (backBuffer.format == D3DFMT_A8R8G8B8 || backBuffer.format == D3DFMT_X8R8G8B8) {
-    PresentToWindow(window, backBuffer.bits, backBuffer.width, backBuffer.height,
-                    backBuffer.pitch);
+    PresentToWindow(window, backBuffer.bits, backBuffer.width, backBuffer.height, backBuffer.pitch);
     return S_OK;
   }
   const std::size_t pitch = std::size_t{backBuffer.width} * 4;

@@ -225,8 +225,8 @@ void PsMachine::Fetch(const PsOperand& operand, int index, int folded, int count
 
 // Whether writing the destination while the sources are read can change
 // what they read: a source in the destination register read in other
-// components than the ones it lands in, or read by a sampler or the cross
-// product, which combine several components or lanes.
+// components than the ones it lands in, or read by the instructions that
+// are not simply per component (texture lookups, crs, nrm, sincos).
 bool PsMachine::Aliased(const PsInstruction& ins) const {
   for (int s = 0; s < ins.sourceCount; ++s) {
     const PsOperand& source = ins.src[s];
