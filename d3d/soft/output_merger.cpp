@@ -173,12 +173,53 @@ void Blend(const DrawState& state, float* const src[4], const float* const dst[4
   }
 }
 
+// The classic transparency blend, source alpha over the target, with nothing
+// else to decide per pixel.
+bool BlendsBySourceAlphaOnly(const DrawState& state) {
+  const bool sourceAlpha =
+      (state.srcBlend == D3DBLEND_SRCALPHA && state.destBlend == D3DBLEND_INVSRCALPHA) ||
+      state.srcBlend == D3DBLEND_BOTHSRCALPHA;
+  return state.alphaBlend && sourceAlpha && state.blendOp == D3DBLENDOP_ADD && !state.alphaTest &&
+         !state.depthTest;
+}
+
+// That blend onto a 32-bit target, one pixel at a time in a single pass: the
+// same operations in the same order as saturating, unpacking, blending and
+// packing over whole rows, which cost more than the work for short spans.
+template <TargetLayout L>
+void BlendBySourceAlpha(const DrawState& state, std::uint32_t* row, int count,
+                        const float* const color[4], const float* alive) {
+  const std::uint32_t writeBits = WriteBits(L, state.colorWriteMask);
+  const float scale = 1.0f / static_cast<float>(Max(8));
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t old = row[i];
+    const float alpha = Saturate(color[3][i]);
+    const float inverse = 1.0f - alpha;
+    std::uint32_t value = 0;
+    for (int k = 0; k < 4; ++k) {
+      const float source = k == 3 ? alpha : Saturate(color[k][i]);
+      const float target =
+          L.bits[k] ? static_cast<float>((old >> L.shift[k]) & Max(8)) * scale : 1.0f;
+      const float blended = Saturate(source * alpha + target * inverse);
+      // An absent alpha channel is written as opaque.
+      const float scaled = (L.bits[k] ? blended : 1.0f) * static_cast<float>(Max(8));
+      value |= static_cast<std::uint32_t>(scaled + 0.5f) << L.shift[k];
+    }
+    const std::uint32_t merged = (value & writeBits) | (old & ~writeBits);
+    row[i] = alive[i] != 0.0f ? merged : old;
+  }
+}
+
 template <typename Pixel, TargetLayout L>
 void MergeTyped(const DrawState& state, int x, int y, int count, float* const color[4],
                 const float* alive, const float* z) {
   auto* row = reinterpret_cast<Pixel*>(state.target.bits +
                                        static_cast<std::size_t>(y) * state.target.pitch) +
               x;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (BlendsBySourceAlphaOnly(state))
+      return BlendBySourceAlpha<L>(state, row, count, color, alive);
+  }
   alignas(64) float pass[kMaxSpan];
   std::copy_n(alive, count, pass);
   for (int k = 0; k < 4; ++k) {

@@ -151,38 +151,28 @@ class LevelReader {
 
   // Bilinear blend of `count` samples, each between columns x0[i] and
   // x0[i] + 1 of rows y0 and y1: the same arithmetic as the texel-by-texel
-  // path, with the words of each row read first and the channels then
-  // unpacked over whole rows.
+  // path, in one pass that the compiler vectorises.
   void BlendRows(const int* x0, int y0, int y1, const float* fx, const float* fy, int count,
                  float* const out[4]) const {
     const std::uint32_t* top = RowAt(y0);
     const std::uint32_t* bottom = RowAt(y1);
-    alignas(64) std::uint32_t a[kChunk], b[kChunk], c[kChunk], d[kChunk];
-    for (int i = 0; i < count; ++i) {
-      a[i] = top[x0[i]];
-      b[i] = top[x0[i] + 1];
-      c[i] = bottom[x0[i]];
-      d[i] = bottom[x0[i] + 1];
-    }
     constexpr float kScale = 1.0f / 255.0f;
     constexpr int kShift[4] = {16, 8, 0, 24};
-    for (int k = 0; k < 4; ++k) {
-      if (k == 3 && opaque_) {
-        std::fill_n(out[3], count, 1.0f);
-        break;
-      }
-      const int shift = kShift[k];
-      float* row = out[k];
-      for (int i = 0; i < count; ++i) {
-        const float ta = static_cast<float>((a[i] >> shift) & 0xFF) * kScale;
-        const float tb = static_cast<float>((b[i] >> shift) & 0xFF) * kScale;
-        const float tc = static_cast<float>((c[i] >> shift) & 0xFF) * kScale;
-        const float td = static_cast<float>((d[i] >> shift) & 0xFF) * kScale;
+    for (int i = 0; i < count; ++i) {
+      const std::uint32_t a = top[x0[i]], b = top[x0[i] + 1];
+      const std::uint32_t c = bottom[x0[i]], d = bottom[x0[i] + 1];
+      for (int k = 0; k < 4; ++k) {
+        const int shift = kShift[k];
+        const float ta = static_cast<float>((a >> shift) & 0xFF) * kScale;
+        const float tb = static_cast<float>((b >> shift) & 0xFF) * kScale;
+        const float tc = static_cast<float>((c >> shift) & 0xFF) * kScale;
+        const float td = static_cast<float>((d >> shift) & 0xFF) * kScale;
         const float upper = ta + (tb - ta) * fx[i];
         const float lower = tc + (td - tc) * fx[i];
-        row[i] = upper + (lower - upper) * fy[i];
+        out[k][i] = upper + (lower - upper) * fy[i];
       }
     }
+    if (opaque_) std::fill_n(out[3], count, 1.0f);  // an X8R8G8B8 texture reads as opaque
   }
 
   float Width() const { return static_cast<float>(level_.width); }
