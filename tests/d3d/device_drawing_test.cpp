@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,43 @@ class DeviceDrawing : public DeviceTest {
     }
     EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
     return texture;
+  }
+
+  // A 64 x 32 texture of random colours and alphas.
+  IDirect3DTexture9* NoiseTexture(unsigned seed) {
+    IDirect3DTexture9* texture = MakeTexture(64, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    std::mt19937 random(seed);
+    for (int y = 0; y < 32; ++y) {
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+      for (int x = 0; x < 64; ++x) row[x] = static_cast<std::uint32_t>(random());
+    }
+    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+    return texture;
+  }
+
+  // The back buffer's bytes, read through a system-memory copy.
+  std::vector<BYTE> BackBufferBytes() {
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    EXPECT_EQ(device->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                  nullptr),
+              D3D_OK);
+    EXPECT_EQ(device->GetRenderTargetData(back, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::vector<BYTE> bytes;
+    for (int y = 0; y < 32; ++y) {
+      const BYTE* row = static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch;
+      bytes.insert(bytes.end(), row, row + 64 * 4);
+    }
+    copy->UnlockRect();
+    copy->Release();
+    back->Release();
+    return bytes;
   }
 
   static std::vector<ScreenVertex> Quad(float width, float height) {
@@ -108,6 +146,42 @@ TEST_F(DeviceDrawing, GreyLevelPaintReachesTheSnapshot) {
   block->Release();
   shader->Release();
   texture->Release();
+}
+
+// Source-alpha blending onto a 32-bit target has a one-pass path; with an
+// alpha test that passes everything the same draw takes the general one. A
+// random texture blended over a random target gives the same bytes on both.
+TEST_F(DeviceDrawing, SourceAlphaBlendingGivesTheBytesOfTheGeneralPath) {
+  IDirect3DTexture9* below = NoiseTexture(1);
+  IDirect3DTexture9* above = NoiseTexture(2);
+  const std::vector<ScreenVertex> quad = Quad(64, 32);
+  const auto draw = [&](bool alphaTest) {
+    device->SetFVF(0x144);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    EXPECT_EQ(device->BeginScene(), D3D_OK);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetTexture(0, below);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad.data(), sizeof(ScreenVertex));
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, alphaTest ? TRUE : FALSE);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
+    device->SetTexture(0, above);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad.data(), sizeof(ScreenVertex));
+    EXPECT_EQ(device->EndScene(), D3D_OK);
+    return BackBufferBytes();
+  };
+  const std::vector<BYTE> onePass = draw(false);
+  const std::vector<BYTE> general = draw(true);
+  EXPECT_EQ(onePass, general);
+  device->SetTexture(0, nullptr);
+  above->Release();
+  below->Release();
 }
 
 TEST_F(DeviceDrawing, CreatePixelShaderRefusesMalformedStreams) {
