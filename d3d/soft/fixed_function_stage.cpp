@@ -79,6 +79,17 @@ void Combine(DWORD op, const float* a, const float* b, const float* current, flo
   }
 }
 
+// Texture times diffuse colour for every channel, the stage a textured
+// sprite or model uses, in one pass over the lanes.
+bool ModulatesTextureByDiffuse(const DrawState& state) {
+  const auto plain = [](DWORD a, DWORD b) {
+    return (a == D3DTA_TEXTURE && (b == D3DTA_DIFFUSE || b == D3DTA_CURRENT)) ||
+           (b == D3DTA_TEXTURE && (a == D3DTA_DIFFUSE || a == D3DTA_CURRENT));
+  };
+  return state.colorOp == D3DTOP_MODULATE && state.alphaOp == D3DTOP_MODULATE &&
+         plain(state.colorArg1, state.colorArg2) && plain(state.alphaArg1, state.alphaArg2);
+}
+
 }  // namespace
 
 bool StageReadsTexture(const DrawState& state) {
@@ -88,6 +99,12 @@ bool StageReadsTexture(const DrawState& state) {
 
 void CombineStage0(const DrawState& state, const float* const diffuse[4],
                    const float* const texture[4], float* const out[4], int count) {
+  if (ModulatesTextureByDiffuse(state)) {
+    for (int i = 0; i < count; ++i) {
+      for (int k = 0; k < 4; ++k) out[k][i] = texture[k][i] * diffuse[k][i];
+    }
+    return;
+  }
   alignas(64) float scratchA[64];
   alignas(64) float scratchB[64];
   for (int k = 0; k < 4; ++k) {

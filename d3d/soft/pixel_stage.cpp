@@ -55,11 +55,16 @@ void PixelStage::Interpolate(const TrianglePlanes& planes, int y, int x, int cou
   } else {
     for (int i = 0; i < count; ++i) q[i] = 1.0f / (q0 + dq * static_cast<float>(i));
   }
+  float a0[kVertexAttributes];
+  float da[kVertexAttributes];
   for (int k = firstAttribute_; k < kVertexAttributes; ++k) {
-    const auto a0 = static_cast<float>(planes.attr[k].At(fx, fy));
-    const auto da = static_cast<float>(planes.attr[k].dx);
-    float* out = attr_[k];
-    for (int i = 0; i < count; ++i) out[i] = (a0 + da * static_cast<float>(i)) * q[i];
+    a0[k] = static_cast<float>(planes.attr[k].At(fx, fy));
+    da[k] = static_cast<float>(planes.attr[k].dx);
+  }
+  if (firstAttribute_ == 0) {
+    InterpolateAttributes<0>(a0, da, q, count);
+  } else {
+    InterpolateAttributes<kTexU>(a0, da, q, count);
   }
   if (state_.depthTest) {
     const auto z0 = static_cast<float>(planes.z.At(fx, fy));
@@ -71,6 +76,17 @@ void PixelStage::Interpolate(const TrianglePlanes& planes, int y, int x, int cou
   for (int k = 0; k < 2; ++k) {
     const Plane& p = planes.attr[kTexU + k];
     ddy_[k] = static_cast<float>(p.At(fx, fy + 1) / nextQ) - attr_[kTexU + k][0];
+  }
+}
+
+// Attributes kFirst and up, all in one pass over the lanes: short spans
+// cost one loop rather than one per attribute.
+template <int kFirst>
+void PixelStage::InterpolateAttributes(const float* a0, const float* da, const float* q,
+                                       int count) {
+  for (int i = 0; i < count; ++i) {
+    const auto step = static_cast<float>(i);
+    for (int k = kFirst; k < kVertexAttributes; ++k) attr_[k][i] = (a0[k] + da[k] * step) * q[i];
   }
 }
 

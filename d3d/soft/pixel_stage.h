@@ -19,6 +19,8 @@ class PixelStage : private PsTextureSource {
 
  private:
   void Interpolate(const TrianglePlanes& planes, int y, int x, int count);
+  template <int kFirst>
+  void InterpolateAttributes(const float* a0, const float* da, const float* q, int count);
   void RunShader(int x, int y, int count);
   void RunFixedFunction(int x, int y, int count);
   void Sample(unsigned sampler, const float* const coord[4], int count, float lodBias,
