@@ -122,6 +122,24 @@ TEST_F(DrawTest, ScreenQuadPutsEachTexelOnOnePixel) {
   EXPECT_TRUE(GuardIntact());
 }
 
+TEST_F(DrawTest, StageZeroModulatesEachChannelByTheDiffuseColour) {
+  MakeTarget(64, 16);
+  MakeTexture(64, 16);
+  for (std::uint32_t& texel : texels_) texel = (texel & 0x00FFFFFF) | 0xC0000000u;
+  state_.alphaOp = D3DTOP_MODULATE;
+  state_.alphaArg1 = D3DTA_TEXTURE;
+  state_.alphaArg2 = D3DTA_DIFFUSE;
+  const D3DCOLOR diffuse = 0x80402010;
+  ASSERT_EQ(DrawScreen(D3DPT_TRIANGLEFAN, ScreenQuad(diffuse), 2), S_OK);
+  for (int x = 0; x < 64; ++x) {
+    for (int shift : {0, 8, 16, 24}) {
+      const double texel = (texels_[Texel(x, 5, 64)] >> shift) & 0xFF;
+      const double expected = texel * ((diffuse >> shift) & 0xFF) / 255.0;
+      EXPECT_NEAR((Pixel(x, 5) >> shift) & 0xFF, expected, 1.0) << "x " << x << " shift " << shift;
+    }
+  }
+}
+
 TEST_F(DrawTest, TransformedQuadPutsEachTexelOnOnePixel) {
   MakeTarget(640, 480);
   MakeTexture(640, 480);
