@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -73,6 +74,17 @@ void ExpectViewerShows(const std::string& file, const char* profile, const std::
 
 class ViewerShowsFile : public testing::TestWithParam<const char*> {};
 
+// Letters and digits kept, anything else an underscore: test and file names
+// from a file or profile parameter.
+std::string Identifier(std::string text) {
+  for (char& c : text) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return text;
+}
+
+std::string ParameterName(const testing::TestParamInfo<const char*>& info) {
+  return Identifier(info.param);
+}
+
 // One or more files of every family the readers take, in the formats that
 // lead to different texture formats (with and without alpha, palettes, grey,
 // 16 bits per channel, block compression).
@@ -84,12 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "dds/dxt1-rgb-4bbp-noalpha_MipMaps-1.dds",
                     "dds/dxt5-argb-8bbp-interpolatedalpha_MipMaps-1.dds", "dds/uncompressed_la.dds",
                     "dds/bgr15.dds", "jpeg/hopper.jpg", "jpeg/hopper_gray.jpg", "png/basn3p08.png",
-                    "png/basn6a16.png", "png/basn0g16.png", "png/basn2c08.png"));
+                    "png/basn6a16.png", "png/basn0g16.png", "png/basn2c08.png"),
+    ParameterName);
 
 TEST_P(ViewerShowsFile, InFourGreyLevels) {
-  std::string name = GetParam();
-  for (char& c : name) c = (c == '/' || c == '.') ? '_' : c;
-  ExpectViewerShows(Corpus + "/" + GetParam(), "", name);
+  ExpectViewerShows(Corpus + "/" + GetParam(), "", Identifier(GetParam()));
 }
 
 // A 24-bit BMP, bottom-up rows, from blue-green-red pixels given top row first.
@@ -153,7 +164,8 @@ TEST(Viewer, ShowsPrimariesGreysAndKeyedMagenta) {
 class ViewerOnProfile : public testing::TestWithParam<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ViewerOnProfile,
-                         testing::Values("pow2", "noblend", "untransformed", "maxtexture=128"));
+                         testing::Values("pow2", "noblend", "untransformed", "maxtexture=128"),
+                         ParameterName);
 
 TEST_P(ViewerOnProfile, ShowsThePictureAsTheDeviceHoldsIt) {
   const std::string profile = GetParam();
