@@ -2,6 +2,8 @@
 // interface they implement.
 #pragma once
 
+#include <new>
+
 #include "d3d/d3d9.h"
 #include "d3d/soft/debug_output.h"
 #include "d3d/soft/texture_storage.h"
@@ -61,6 +63,26 @@ class BaseTextureImpl : public TextureInterface, public TextureStorage {
 
  protected:
   BaseTextureImpl(Device& device, const TextureTraits& traits) : TextureStorage(device, traits) {}
+
+  // Makes a texture of the derived type and its zero-filled levels (its
+  // AddLevels); E_OUTOFMEMORY if they do not fit, and then nothing is kept.
+  template <class Derived>
+  static HRESULT CreateWithLevels(Device& device, const TextureTraits& traits, Derived** texture) {
+    auto* made = new (std::nothrow) Derived(device, traits);
+    if (made == nullptr) return E_OUTOFMEMORY;
+    HRESULT result;
+    try {
+      result = made->AddLevels();
+    } catch (const std::bad_alloc&) {
+      result = E_OUTOFMEMORY;
+    }
+    if (FAILED(result)) {
+      made->Release();
+      return result;
+    }
+    *texture = made;
+    return D3D_OK;
+  }
 
   // QueryInterface for the three base identifiers and the texture's own.
   HRESULT QueryTexture(REFIID riid, REFIID ownIid, void** object) {

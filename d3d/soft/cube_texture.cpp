@@ -1,27 +1,9 @@
 #include "d3d/soft/cube_texture.h"
 
-#include <new>
-
 namespace d3dsoft {
 
 HRESULT CubeTexture::Create(Device& device, const TextureTraits& traits, CubeTexture** texture) {
-  auto* made = new (std::nothrow) CubeTexture(device, traits);
-  if (made == nullptr) return E_OUTOFMEMORY;
-  HRESULT result = made->MakeLevels();
-  if (FAILED(result)) {
-    made->Release();
-    return result;
-  }
-  *texture = made;
-  return D3D_OK;
-}
-
-HRESULT CubeTexture::MakeLevels() {
-  try {
-    return AddLevels();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return CreateWithLevels(device, traits, texture);
 }
 
 HRESULT CubeTexture::AddLevels() {

@@ -26,10 +26,10 @@ class CubeTexture final : public BaseTextureImpl<IDirect3DCubeTexture9> {
   Volume* VolumeAt(UINT) const override { return nullptr; }
 
  private:
+  friend BaseTextureImpl;
   static constexpr UINT kFaces = 6;
 
   CubeTexture(Device& device, const TextureTraits& traits) : BaseTextureImpl(device, traits) {}
-  HRESULT MakeLevels();
   HRESULT AddLevels();
   Surface* FaceLevel(UINT face, UINT level, const char* call) const;
 

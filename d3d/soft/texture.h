@@ -27,8 +27,8 @@ class Texture final : public BaseTextureImpl<IDirect3DTexture9> {
   Volume* VolumeAt(UINT) const override { return nullptr; }
 
  private:
+  friend BaseTextureImpl;
   Texture(Device& device, const TextureTraits& traits) : BaseTextureImpl(device, traits) {}
-  HRESULT MakeLevels();
   HRESULT AddLevels();
   Surface* Level(UINT level, const char* call) const;
 

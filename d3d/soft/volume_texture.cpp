@@ -1,28 +1,10 @@
 #include "d3d/soft/volume_texture.h"
 
-#include <new>
-
 namespace d3dsoft {
 
 HRESULT VolumeTexture::Create(Device& device, const TextureTraits& traits,
                               VolumeTexture** texture) {
-  auto* made = new (std::nothrow) VolumeTexture(device, traits);
-  if (made == nullptr) return E_OUTOFMEMORY;
-  HRESULT result = made->MakeLevels();
-  if (FAILED(result)) {
-    made->Release();
-    return result;
-  }
-  *texture = made;
-  return D3D_OK;
-}
-
-HRESULT VolumeTexture::MakeLevels() {
-  try {
-    return AddLevels();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return CreateWithLevels(device, traits, texture);
 }
 
 HRESULT VolumeTexture::AddLevels() {

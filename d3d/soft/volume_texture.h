@@ -25,8 +25,8 @@ class VolumeTexture final : public BaseTextureImpl<IDirect3DVolumeTexture9> {
   Volume* VolumeAt(UINT level) const override;
 
  private:
+  friend BaseTextureImpl;
   VolumeTexture(Device& device, const TextureTraits& traits) : BaseTextureImpl(device, traits) {}
-  HRESULT MakeLevels();
   HRESULT AddLevels();
   Volume* Level(UINT level, const char* call) const;
 
