@@ -160,6 +160,17 @@ class Device final : public IDirect3DDevice9 {
   // Resource helpers (device_resources.cpp).
   HRESULT CheckTextureTraits(TextureTraits& traits, const char* call) const;
   HRESULT CheckSurfaceFormat(D3DFORMAT format, DWORD usage, D3DPOOL pool, const char* call) const;
+  // What differs between making a render target and a depth buffer.
+  struct AttachmentRequest {
+    const char* call;
+    const char* sizeRefusal;
+    DWORD usage;
+    bool lockable;
+  };
+  HRESULT CreateAttachment(const AttachmentRequest& request, UINT width, UINT height,
+                           D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                           DWORD multisampleQuality, IDirect3DSurface9** surface,
+                           HANDLE* sharedHandle);
 
   Direct3D& direct3d_;
   D3DDEVICE_CREATION_PARAMETERS creation_;

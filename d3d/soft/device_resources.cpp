@@ -203,39 +203,31 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
                                    D3DMULTISAMPLE_TYPE multiSample, DWORD multisampleQuality,
                                    BOOL lockable, IDirect3DSurface9** surface,
                                    HANDLE* sharedHandle) {
-  const char* call = "IDirect3DDevice9::CreateRenderTarget";
-  if (surface == nullptr) return RefuseInvalid(call, "null result");
-  *surface = nullptr;
-  if (sharedHandle != nullptr) return RefuseInvalid(call, "shared handles are not supported");
-  if (multiSample != D3DMULTISAMPLE_NONE || multisampleQuality != 0) {
-    return RefuseInvalid(call, "multisampling is not available");
-  }
-  if (!IsValidSurfaceSize(width, height) || width > caps_.MaxTextureWidth ||
-      height > caps_.MaxTextureHeight) {
-    return RefuseInvalid(call, "render target size outside the device's limits");
-  }
-  HRESULT result = CheckSurfaceFormat(format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, call);
-  if (FAILED(result)) return result;
-  D3DSURFACE_DESC desc = {format,
-                          D3DRTYPE_SURFACE,
-                          D3DUSAGE_RENDERTARGET,
-                          D3DPOOL_DEFAULT,
-                          D3DMULTISAMPLE_NONE,
-                          0,
-                          width,
-                          height};
-  Surface* made = nullptr;
-  result = StandaloneSurface::Create(*this, desc, lockable != FALSE, DeviceObject::Holder::Program,
-                                     &made);
-  if (FAILED(result)) return Refuse(result, call, "the surface does not fit in memory");
-  *surface = made;
-  return D3D_OK;
+  const AttachmentRequest request = {"IDirect3DDevice9::CreateRenderTarget",
+                                     "render target size outside the device's limits",
+                                     D3DUSAGE_RENDERTARGET, lockable != FALSE};
+  return CreateAttachment(request, width, height, format, multiSample, multisampleQuality, surface,
+                          sharedHandle);
 }
 
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
                                           D3DMULTISAMPLE_TYPE multiSample, DWORD multisampleQuality,
                                           BOOL, IDirect3DSurface9** surface, HANDLE* sharedHandle) {
-  const char* call = "IDirect3DDevice9::CreateDepthStencilSurface";
+  const AttachmentRequest request = {
+      "IDirect3DDevice9::CreateDepthStencilSurface",
+      "depth buffer size outside the device's limits", D3DUSAGE_DEPTHSTENCIL,
+      format == D3DFMT_D16_LOCKABLE || format == D3DFMT_D32F_LOCKABLE};
+  return CreateAttachment(request, width, height, format, multiSample, multisampleQuality, surface,
+                          sharedHandle);
+}
+
+// Render targets and depth buffers: default-pool surfaces of one usage,
+// checked alike.
+HRESULT Device::CreateAttachment(const AttachmentRequest& request, UINT width, UINT height,
+                                 D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                 DWORD multisampleQuality, IDirect3DSurface9** surface,
+                                 HANDLE* sharedHandle) {
+  const char* call = request.call;
   if (surface == nullptr) return RefuseInvalid(call, "null result");
   *surface = nullptr;
   if (sharedHandle != nullptr) return RefuseInvalid(call, "shared handles are not supported");
@@ -244,21 +236,16 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
   }
   if (!IsValidSurfaceSize(width, height) || width > caps_.MaxTextureWidth ||
       height > caps_.MaxTextureHeight) {
-    return RefuseInvalid(call, "depth buffer size outside the device's limits");
+    return RefuseInvalid(call, request.sizeRefusal);
   }
-  HRESULT result = CheckSurfaceFormat(format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, call);
+  HRESULT result = CheckSurfaceFormat(format, request.usage, D3DPOOL_DEFAULT, call);
   if (FAILED(result)) return result;
-  D3DSURFACE_DESC desc = {format,
-                          D3DRTYPE_SURFACE,
-                          D3DUSAGE_DEPTHSTENCIL,
-                          D3DPOOL_DEFAULT,
-                          D3DMULTISAMPLE_NONE,
-                          0,
-                          width,
-                          height};
-  bool lockable = format == D3DFMT_D16_LOCKABLE || format == D3DFMT_D32F_LOCKABLE;
+  D3DSURFACE_DESC desc = {
+      format, D3DRTYPE_SURFACE, request.usage, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, width,
+      height};
   Surface* made = nullptr;
-  result = StandaloneSurface::Create(*this, desc, lockable, DeviceObject::Holder::Program, &made);
+  result = StandaloneSurface::Create(*this, desc, request.lockable, DeviceObject::Holder::Program,
+                                     &made);
   if (FAILED(result)) return Refuse(result, call, "the surface does not fit in memory");
   *surface = made;
   return D3D_OK;
