@@ -9,18 +9,8 @@
 set -euo pipefail
 
 : "${LUMAGRID_BUILD:?run through bench/compare.sh}"
-peers=(libsquish-dev libstb-dev)
-missing=()
-for package in "${peers[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/common/common.sh"
+install_missing libsquish-dev libstb-dev
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -3,9 +3,8 @@
 # chain and a triangle-filtered 4096 -> 1024 reduction, processor time.
 set -euo pipefail
 root=${LUMAGRID_ROOT:?} build=${LUMAGRID_BUILD:?}
-if ! dpkg-query -W -f='${Status}' libstb-dev 2>/dev/null | grep -q "install ok installed"; then
-  apt-get install -y -qq libstb-dev >/dev/null
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/common/common.sh"
+install_missing libstb-dev
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O3 -o "$work/stb_resize_peer" "$root/bench/compare.d/peers/stb_resize_peer.c" -lm
