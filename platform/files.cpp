@@ -1,15 +1,16 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "platform/last_error.h"
+#include "platform/pixel_buffer.h"
 
 namespace {
 
@@ -33,8 +34,9 @@ class MappingObject : public KernelObject {
   const std::uint64_t size;
 };
 
-std::map<const void*, std::size_t>& LiveViews() {
-  static std::map<const void*, std::size_t> views;
+// Each live view owns the memory its bytes were read into.
+std::map<const void*, std::unique_ptr<PixelBuffer>>& LiveViews() {
+  static std::map<const void*, std::unique_ptr<PixelBuffer>> views;
   return views;
 }
 
@@ -66,6 +68,49 @@ std::int64_t SizeOf(int descriptor) {
   return status.st_size;
 }
 
+// Fills `length` bytes from `offset` of the file; false with the last error
+// set when the file ends first or cannot be read.
+bool ReadAt(int descriptor, BYTE* into, std::uint64_t length, std::uint64_t offset) {
+  while (length > 0) {
+    const ssize_t got = pread(descriptor, into, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      SetLastError(got == 0 ? ERROR_HANDLE_EOF : ErrorFromErrno(errno));
+      return false;
+    }
+    into += got;
+    offset += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+// Opening does not wait: a FIFO without a writer would block open() for ever.
+// Only regular files are read; the check is made on what was opened, so the
+// path cannot be swapped in between.
+int OpenRegularFile(LPCSTR name) {
+  const int descriptor = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (descriptor < 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return -1;
+  }
+  struct stat status {};
+  DWORD refusal = ERROR_SUCCESS;
+  if (fstat(descriptor, &status) != 0) {
+    refusal = ErrorFromErrno(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    refusal = ERROR_BAD_FILE_TYPE;
+  } else if (static_cast<std::uint64_t>(status.st_size) > kMaxReadableFileBytes) {
+    refusal = ERROR_FILE_TOO_LARGE;
+  } else if (fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    refusal = ErrorFromErrno(errno);
+  }
+  if (refusal == ERROR_SUCCESS) return descriptor;
+  close(descriptor);
+  SetLastError(refusal);
+  return -1;
+}
+
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/,
@@ -75,17 +120,8 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/,
     SetLastError(name == nullptr ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
-  const int descriptor = open(name, O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    SetLastError(ErrorFromErrno(errno));
-    return INVALID_HANDLE_VALUE;
-  }
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(descriptor);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
+  const int descriptor = OpenRegularFile(name);
+  if (descriptor < 0) return INVALID_HANDLE_VALUE;
   return (new FileObject(descriptor))->AsHandle();
 }
 
@@ -149,13 +185,14 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  void* view = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE,
-                    object->descriptor, static_cast<off_t>(offset));
-  if (view == MAP_FAILED) {
-    SetLastError(ErrorFromErrno(errno));
+  auto copy = std::make_unique<PixelBuffer>();
+  if (FAILED(copy->Allocate(length))) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  LiveViews()[view] = static_cast<std::size_t>(length);
+  if (!ReadAt(object->descriptor, copy->data(), length, offset)) return nullptr;
+  BYTE* view = copy->data();
+  LiveViews()[view] = std::move(copy);
   return view;
 }
 
@@ -166,7 +203,46 @@ BOOL UnmapViewOfFile(LPCVOID view) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  munmap(const_cast<void*>(found->first), found->second);
   views.erase(found);
   return TRUE;
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, DWORD* read, void* /*overlapped*/) {
+  const FileObject* object = KernelObjectOf<FileObject>(file);
+  if (object == nullptr || buffer == nullptr || read == nullptr) {
+    SetLastError(object == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ssize_t got = 0;
+  do {
+    got = ::read(object->descriptor, buffer, bytes);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    *read = 0;
+    SetLastError(ErrorFromErrno(errno));
+    return FALSE;
+  }
+  *read = static_cast<DWORD>(got);
+  return TRUE;
+}
+
+bool ReadWholeFile(LPCSTR path, std::string* contents, std::uint64_t limit) {
+  const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  contents->clear();
+  char chunk[65536];
+  DWORD got = 0;
+  bool ok = true;
+  // Read to the end rather than to the size first seen: the file may change.
+  do {
+    ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr);
+    if (ok && contents->size() + got > limit) {
+      SetLastError(ERROR_FILE_TOO_LARGE);
+      ok = false;
+    }
+    if (ok) contents->append(chunk, got);
+  } while (ok && got > 0);
+  CloseHandle(file);
+  return ok;
 }

@@ -1,7 +1,10 @@
-// Reading files: open, size, and a read-only mapping of the whole file or a
-// part of it. The program reads its inputs and writes no file, so files open
-// for reading only.
+// Reading files: open, size, and a read-only view of the whole file or a
+// part of it. Files open for reading only; outputs are written through
+// output_file.h.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "platform/kernel_object.h"
 #include "platform/win32_types.h"
@@ -20,8 +23,15 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 
 struct SECURITY_ATTRIBUTES;
 
+// No file larger than this is opened: no input of ours comes near it, and a
+// view of it is held in memory whole.
+constexpr std::uint64_t kMaxReadableFileBytes = std::uint64_t{1} << 30;
+
 // INVALID_HANDLE_VALUE when the file cannot be opened for reading (missing,
-// unreadable, a directory) or the request asks for more than reading.
+// unreadable), when it is anything but a regular file (a directory, a FIFO, a
+// device: ERROR_BAD_FILE_TYPE, found without blocking), when it is larger than
+// kMaxReadableFileBytes (ERROR_FILE_TOO_LARGE), or when the request asks for
+// more than reading.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security,
                    DWORD disposition, DWORD flags, HANDLE templateFile);
 
@@ -36,5 +46,18 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD prot
 // A read-only view of `bytes` bytes from the offset (0: up to the end of the
 // mapping). The offset must be a multiple of the 64 KiB allocation
 // granularity. The view outlives the mapping and file handles.
+// The view is a private copy read from the file when it is made, not a
+// mapping of the file's pages: another process that truncates the file while
+// we decode it would otherwise end us with SIGBUS on the next read. A file
+// that shrinks before the view is read whole gives no view (ERROR_HANDLE_EOF).
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
 BOOL UnmapViewOfFile(LPCVOID view);
+
+// Reads up to `bytes` bytes at the file's current position; `*read` is 0 at
+// the end of the file.
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, DWORD* read, void* overlapped);
+
+// The whole contents of the file at `path`, opened as CreateFileA opens it.
+// False with the last error set when it cannot be opened or read, or holds
+// more than `limit` bytes (ERROR_FILE_TOO_LARGE).
+bool ReadWholeFile(LPCSTR path, std::string* contents, std::uint64_t limit = kMaxReadableFileBytes);

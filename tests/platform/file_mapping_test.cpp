@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/files.h"
@@ -56,7 +59,6 @@ TEST_F(FileMapping, RefusesWhatCannotBeRead) {
   const std::string missing = ::testing::TempDir() + "file_mapping_no_such_file";
   EXPECT_EQ(OpenForReading(missing), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(OpenForReading(::testing::TempDir()), INVALID_HANDLE_VALUE);
   EXPECT_EQ(CreateFileA(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
   const std::string path = WriteFile("readonly", "x");
@@ -89,6 +91,77 @@ TEST_F(FileMapping, BadHandlesAndRangesAreRefused) {
   EXPECT_TRUE(CloseHandle(mapping));
   EXPECT_FALSE(CloseHandle(mapping));
   EXPECT_TRUE(CloseHandle(file));
+}
+
+// A file another process truncates while we read its view: the view holds
+// the bytes it was made with, where a mapping of the file would end the
+// process with SIGBUS on the first page past the new end.
+TEST_F(FileMapping, ViewSurvivesTheFileBeingTruncated) {
+  const std::string contents(256 * 1024, 'v');
+  const std::string path = WriteFile("truncated", contents);
+  EXPECT_EXIT(
+      {
+        const HANDLE file = OpenForReading(path);
+        const HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+        if (view == nullptr || truncate(path.c_str(), 4096) != 0) std::_Exit(2);
+        std::_Exit(std::string(view, contents.size()) == contents ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FileMapping, ViewOfAFileThatShrankIsRefused) {
+  const HANDLE file = OpenForReading(WriteFile("shrunk", std::string(8192, 's')));
+  const HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  ASSERT_NE(mapping, nullptr);
+  ASSERT_EQ(truncate((::testing::TempDir() + "file_mapping_shrunk").c_str(), 100), 0);
+  EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_HANDLE_EOF);
+  CloseHandle(mapping);
+  CloseHandle(file);
+}
+
+// Only regular files open, and opening never waits: a FIFO without a writer
+// used to block open() for ever (the child's alarm ends such a wait).
+TEST_F(FileMapping, RefusesAnythingButARegularFileWithoutWaiting) {
+  const std::string fifo = ::testing::TempDir() + "file_mapping_fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), ::testing::TempDir()}) {
+    EXPECT_EXIT(
+        {
+          alarm(2);
+          const bool refused =
+              OpenForReading(path) == INVALID_HANDLE_VALUE && GetLastError() == ERROR_BAD_FILE_TYPE;
+          std::_Exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << path;
+  }
+  std::remove(fifo.c_str());
+}
+
+TEST_F(FileMapping, RefusesFilesLargerThanOneGibibyte) {
+  const std::string path = WriteFile("huge", "");
+  ASSERT_EQ(truncate(path.c_str(), kMaxReadableFileBytes + 1), 0);  // sparse: no disk used
+  EXPECT_EQ(OpenForReading(path), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_TOO_LARGE);
+  ASSERT_EQ(truncate(path.c_str(), kMaxReadableFileBytes), 0);
+  const HANDLE file = OpenForReading(path);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  std::remove(path.c_str());
+}
+
+TEST_F(FileMapping, ReadsWholeFilesUpToALimit) {
+  const std::string path = WriteFile("read_whole", std::string(100000, 'w'));
+  std::string contents;
+  ASSERT_TRUE(ReadWholeFile(path.c_str(), &contents));
+  EXPECT_EQ(contents, std::string(100000, 'w'));
+  EXPECT_FALSE(ReadWholeFile(path.c_str(), &contents, 99999));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_TOO_LARGE);
+  EXPECT_FALSE(ReadWholeFile("/dev/zero", &contents));
+  EXPECT_EQ(GetLastError(), ERROR_BAD_FILE_TYPE);
 }
 
 }  // namespace
