@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/output_file.h"
+
 namespace {
 
 void BgraToRgba(const BYTE* bgra, BYTE* rgba, UINT width, SnapshotAlpha alpha) {
@@ -17,11 +19,19 @@ void BgraToRgba(const BYTE* bgra, BYTE* rgba, UINT width, SnapshotAlpha alpha) {
   }
 }
 
+// The caller reports a failure in its own words: libpng says nothing.
+void JumpWithoutMessage(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
 // libpng reports errors by longjmp back here, so this frame holds nothing
 // with a destructor; `row` is the caller's buffer of width * 4 bytes.
 bool WritePng(std::FILE* file, const BYTE* bgra, UINT width, UINT height, UINT pitch,
               SnapshotAlpha alpha, BYTE* row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpWithoutMessage, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
@@ -48,9 +58,9 @@ bool WritePng(std::FILE* file, const BYTE* bgra, UINT width, UINT height, UINT p
 
 bool WritePngSnapshot(const char* path, const BYTE* bgra, UINT width, UINT height, UINT pitch,
                       SnapshotAlpha alpha) {
-  std::FILE* file = std::fopen(path, "wb");
+  OutputFile output(path);
+  std::FILE* file = output.Open();
   if (file == nullptr) return false;
   std::vector<BYTE> row(std::size_t{width} * 4);
-  const bool written = WritePng(file, bgra, width, height, pitch, alpha, row.data());
-  return std::fclose(file) == 0 && written;
+  return WritePng(file, bgra, width, height, pitch, alpha, row.data()) && output.Commit();
 }

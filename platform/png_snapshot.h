@@ -7,7 +7,7 @@
 enum class SnapshotAlpha { Keep, Opaque };
 
 // Writes BGRA rows (`pitch` bytes apart) as an 8-bit RGBA PNG, with their
-// alpha or with alpha 255. False, with nothing useful left at `path`, when
-// the file cannot be written.
+// alpha or with alpha 255, through an OutputFile. False, with the earlier
+// file at `path` (if any) left as it was, when the file cannot be written.
 bool WritePngSnapshot(const char* path, const BYTE* bgra, UINT width, UINT height, UINT pitch,
                       SnapshotAlpha alpha = SnapshotAlpha::Keep);

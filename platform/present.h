@@ -9,3 +9,10 @@
 // picture is opaque. When LUMAGRID_SNAPSHOT names a file, the picture is also
 // written there as an 8-bit RGBA PNG with alpha 255.
 void PresentToWindow(HWND window, const BYTE* bgra, UINT width, UINT height, UINT pitch);
+
+// For the end of a program: whether the snapshot LUMAGRID_SNAPSHOT asked for
+// is in place. True when none was asked for or the last picture presented was
+// written. False when that write failed (reported on standard error as it
+// happened) or when no picture was presented at all (reported now, in one
+// line).
+bool SnapshotInPlace();

@@ -2,15 +2,15 @@
 // one line per file, without decoding their pixels.
 // lumagrid-info --png OUT [--key AARRGGBB] FILE: writes the picture of FILE as
 // the texture loader decodes it.
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <vector>
 
 #include "image/load_image_record.h"
+#include "image/mapped_file.h"
+#include "platform/last_error.h"
+#include "platform/output_file.h"
 #include "tools/format_name.h"
 #include "tools/texture_png.h"
 
@@ -33,23 +33,32 @@ const char* FileKindName(ImageFileKind kind) {
   return index < std::size(Names) ? Names[index] : "unknown";
 }
 
-bool ReadWholeFile(const char* path, std::vector<BYTE>* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+// Why a file could not be opened, from the error its opening left.
+const char* ReadFailure(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return "no such file";
+    case ERROR_BAD_FILE_TYPE:
+      return "not a regular file";
+    case ERROR_FILE_TOO_LARGE:
+      return "larger than 1 GiB";
+    default:
+      return "not readable";
+  }
 }
 
 bool DescribeFile(const char* path) {
-  std::vector<BYTE> bytes;
-  if (!ReadWholeFile(path, &bytes) || bytes.size() > UINT32_MAX) {
-    std::printf("%s: cannot be read\n", path);
+  MappedFile file;
+  SetLastError(ERROR_SUCCESS);
+  if (FAILED(file.Open(path))) {
+    std::printf("%s: cannot be read: %s\n", path, ReadFailure(GetLastError()));
     return false;
   }
   ImageRecord record;
   ImageInfo info;
   const HRESULT result =
-      LoadImageRecord(record, bytes.data(), static_cast<UINT>(bytes.size()), &info, FALSE);
+      LoadImageRecord(record, static_cast<const BYTE*>(file.view), file.size, &info, FALSE);
   if (FAILED(result)) {
     std::printf("%s: not a supported image (0x%08X)\n", path, static_cast<unsigned>(result));
     return false;
@@ -91,5 +100,5 @@ int main(int argc, char** argv) {
   }
   bool allRead = true;
   for (int i = 1; i < argc; ++i) allRead = DescribeFile(argv[i]) && allRead;
-  return allRead ? 0 : 1;
+  return CloseStandardOutput("lumagrid-info") && allRead ? 0 : 1;
 }

@@ -2,12 +2,14 @@
 // snapshot of what it presents with the expected four-level picture.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,13 @@ struct ViewerRun {
 };
 
 // Runs the viewer with the given arguments (already quoted for the shell).
-ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot,
-                    const char* profile) {
-  const std::string command = "LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" + snapshot +
+// `shell` comes first on the command line ("timeout 10 env ", or statements
+// such as a ulimit).
+ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot, const char* profile,
+                    const std::string& shell = "") {
+  const std::string command = "{ " + shell + "LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" + snapshot +
                               "' LUMAGRID_D3D_PROFILE='" + profile + "' " + LUMAGRID_BINARY_DIR +
-                              "/app/lumagrid " + arguments + " 2>&1";
+                              "/app/lumagrid " + arguments + "; } 2>&1";
   ViewerRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -193,6 +197,46 @@ TEST(Viewer, FailsWithStatusOneAndOneLine) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "lumagrid: \"" + missing + "\": cannot load the image (0x88760B59)\n");
   EXPECT_FALSE(std::ifstream(snapshot).good()) << "nothing may be presented";
+}
+
+// A FIFO is refused at once, not waited on.
+TEST(Viewer, RefusesAFifoWithoutWaiting) {
+  const std::string fifo = testing::TempDir() + "lumagrid_fifo_" + std::to_string(getpid());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const ViewerRun run = RunViewer(Quoted(fifo), SnapshotPath("fifo"), "", "timeout 10 env ");
+  std::remove(fifo.c_str());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "lumagrid: \"" + fifo + "\": cannot load the image (0x88760B59)\n");
+}
+
+// A snapshot asked for and not written fails the run with one line: a script
+// must never take a missing or stale file for the picture.
+TEST(Viewer, SnapshotNotWrittenFailsTheRun) {
+  const std::string picture = Quoted(Corpus + "/ppm/hopper.ppm");
+  const std::string unwritable = "/nonexistent/directory/snapshot.png";
+  const ViewerRun refused = RunViewer(picture, unwritable, "");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.output, "lumagrid: cannot write the snapshot " + unwritable + "\n");
+
+  const std::string snapshot = SnapshotPath("lost");
+  std::remove(snapshot.c_str());
+  const ViewerRun lost = RunViewer(picture, snapshot, "lost");
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.output,
+            "lumagrid: no picture was presented; the snapshot " + snapshot + " was not written\n");
+}
+
+// A disk that fills while the snapshot is written (a file size limit stands in
+// for it): the earlier snapshot stays whole.
+TEST(Viewer, FullDiskKeepsTheEarlierSnapshot) {
+  const std::string snapshot = SnapshotPath("full_disk");
+  std::ofstream(snapshot) << "earlier";
+  const ViewerRun run =
+      RunViewer(Quoted(Corpus + "/ppm/hopper.ppm"), snapshot, "", "trap '' XFSZ; ulimit -f 1; ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "lumagrid: cannot write the snapshot " + snapshot + "\n");
+  std::ifstream kept(snapshot);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == "earlier");
 }
 
 }  // namespace

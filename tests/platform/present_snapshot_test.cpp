@@ -45,9 +45,12 @@ TEST(PresentSnapshot, UnwritableFileIsReportedAndBadPicturesIgnored) {
   PresentToWindow(nullptr, pixel, 1, 1, 4);
   PresentToWindow(nullptr, nullptr, 1, 1, 4);
   PresentToWindow(nullptr, pixel, 2, 1, 4);  // pitch shorter than a row
+  PresentToWindow(nullptr, pixel, 1, 1, 4);  // reported once, not at every repaint
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "lumagrid: cannot write the snapshot /nonexistent/dir/snap.png\n");
+  EXPECT_FALSE(SnapshotInPlace());
   unsetenv("LUMAGRID_SNAPSHOT");
+  EXPECT_TRUE(SnapshotInPlace()) << "none asked for";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // lumagrid-asm end to end: the built binary on fixture files with includes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,10 +39,14 @@ class LumagridAsmTest : public testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + scratch_ + "'").c_str()); }
 
-  ToolRun Run(const std::string& arguments, const std::string& input = "") {
+  // `shell` comes before the tool on its command line (a ulimit, say);
+  // `output` is where standard output goes (the out file by default).
+  ToolRun Run(const std::string& arguments, const std::string& input = "",
+              const std::string& shell = "", const std::string& output = "") {
     std::ofstream(scratch_ + "/in", std::ios::binary) << input;
-    const std::string command = "'" + Tool + "' " + arguments + " <'" + scratch_ + "/in' >'" +
-                                scratch_ + "/out' 2>'" + scratch_ + "/err'";
+    const std::string out = output.empty() ? "'" + scratch_ + "/out'" : output;
+    const std::string command = shell + "'" + Tool + "' " + arguments + " <'" + scratch_ +
+                                "/in' >" + out + " 2>'" + scratch_ + "/err'";
     ToolRun run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -121,6 +128,42 @@ TEST_F(LumagridAsmTest, UsageErrorsAndHelp) {
   EXPECT_EQ(help.out.rfind("usage: lumagrid-asm", 0), 0u);
   const ToolRun unreadable = Run("'" + scratch_ + "/missing.psh'");
   EXPECT_EQ(unreadable.status, 1);
+}
+
+// Output that cannot be written fails the run with one line naming it.
+TEST_F(LumagridAsmTest, FullStandardOutputFails) {
+  const ToolRun run = Run("--hex -", "ps_2_0\nmov oC0, c0\n", "", "/dev/full");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "lumagrid-asm: cannot write standard output: No space left on device\n");
+}
+
+// A disk that fills while the tokens are written (a file size limit stands in
+// for it): the earlier file of that name stays whole and nothing else is left.
+TEST_F(LumagridAsmTest, FullDiskKeepsTheEarlierOutputFile) {
+  const std::string output = scratch_ + "/shader.bin";
+  std::ofstream(output) << "earlier";
+  std::string source = "ps_3_0\n";
+  for (int i = 0; i < 1000; ++i) source += "mov r0, c0\n";
+  const ToolRun run = Run("--no-validate -o '" + output + "' -", source + "mov oC0, r0\n",
+                          "trap '' XFSZ; ulimit -f 8; ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "lumagrid-asm: cannot write '" + output + "': File too large\n");
+  EXPECT_EQ(ReadFile(output), "earlier");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_))
+    names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"err", "in", "out", "shader.bin"}));
+}
+
+// A FIFO, a device or a directory is no source: refused at once, never waited on.
+TEST_F(LumagridAsmTest, RefusesWhatIsNotARegularFile) {
+  const std::string fifo = scratch_ + "/fifo.psh";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), scratch_}) {
+    const ToolRun run = Run("'" + path + "'", "", "timeout 10 ");
+    EXPECT_EQ(run.status, 1) << path;
+    EXPECT_EQ(run.err, "lumagrid-asm: cannot read '" + path + "'\n");
+  }
 }
 
 }  // namespace

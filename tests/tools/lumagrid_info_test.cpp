@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,9 +22,10 @@ struct ToolRun {
   int status = -1;
 };
 
-ToolRun RunInfo(const std::string& arguments) {
+// `shell` comes before the tool on its command line (a ulimit, say).
+ToolRun RunInfo(const std::string& arguments, const std::string& shell = "") {
   const std::string command =
-      std::string(LUMAGRID_BINARY_DIR) + "/tools/lumagrid-info " + arguments + " 2>&1";
+      "{ " + shell + LUMAGRID_BINARY_DIR + "/tools/lumagrid-info " + arguments + "; } 2>&1";
   ToolRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -48,6 +54,28 @@ TEST(LumagridInfo, ReportsFilesNoReaderTakesAndFails) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, text + ": not a supported image (0x88760B59)\n" + ppm +
                             ": 128x128x1 levels=1 format=D3DFMT_X8R8G8B8 type=texture kind=ppm\n");
+}
+
+// What is not a regular file gets one line and no wait; the files around it
+// are still described, and the lines reach a pipe.
+TEST(LumagridInfo, RefusesWhatIsNotARegularFileOneLineEach) {
+  const std::string fifo = testing::TempDir() + "lumagrid_info_fifo_" + std::to_string(getpid());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string bmp = Corpus + "/bmp/g/pal8.bmp";
+  const std::string directory = Corpus + "/bmp";
+  const ToolRun run = RunInfo(fifo + " /dev/zero " + directory + " " + bmp, "timeout 10 ");
+  std::remove(fifo.c_str());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, fifo + ": cannot be read: not a regular file\n" +
+                            "/dev/zero: cannot be read: not a regular file\n" + directory +
+                            ": cannot be read: not a regular file\n" + bmp +
+                            ": 127x64x1 levels=1 format=D3DFMT_P8 type=texture kind=bmp\n");
+}
+
+TEST(LumagridInfo, FullStandardOutputFails) {
+  const ToolRun run = RunInfo(Corpus + "/bmp/g/pal8.bmp >/dev/full");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "lumagrid-info: cannot write standard output: No space left on device\n");
 }
 
 }  // namespace
@@ -102,6 +130,24 @@ TEST(LumagridInfoPng, RefusesBadArgumentsAndFiles) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "lumagrid-info: " + Corpus + "/README.md: cannot load the image (0x88760B59)\n");
+}
+
+// A disk that fills while the PNG is written (a file size limit stands in for
+// it): the earlier file of that name stays whole and no other file is left.
+TEST(LumagridInfoPng, FullDiskKeepsTheEarlierFile) {
+  const std::string directory =
+      testing::TempDir() + "lumagrid_info_full_" + std::to_string(getpid());
+  std::filesystem::create_directory(directory);
+  const std::string out = directory + "/picture.png";
+  std::ofstream(out) << "earlier";
+  const std::string sample = std::string(LUMAGRID_SOURCE_DIR) + "/data/flower.png";
+  const ToolRun run = RunInfo("--png " + out + " " + sample, "trap '' XFSZ; ulimit -f 8; ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "lumagrid-info: " + out + ": cannot write the PNG (0x80004005)\n");
+  std::ifstream kept(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1);
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

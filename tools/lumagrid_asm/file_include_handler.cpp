@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/win32_types.h"
+#include "platform/files.h"
 
 namespace {
 
-// Include files larger than this are refused: no shader source comes near it.
-constexpr std::size_t MaxIncludeBytes = std::size_t{1} << 30;
+// Sources larger than this are refused: no shader source comes near it, and
+// the assembler takes no more included text than this in all.
+constexpr std::size_t MaxIncludeBytes = std::size_t{64} << 20;
 
 std::string JoinPath(const std::string& directory, const char* name) {
   if (name[0] == '/' || directory.empty()) return name;
@@ -23,30 +24,23 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* contents) {
-  std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+bool ReadSourceFile(const std::string& path, std::string* contents) {
+  if (path != "-") return ReadWholeFile(path.c_str(), contents, MaxIncludeBytes);
   contents->clear();
   char chunk[65536];
   std::size_t read = 0;
-  bool ok = true;
-  while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    if (contents->size() + read > MaxIncludeBytes) {
-      ok = false;
-      break;
-    }
+  while ((read = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+    if (contents->size() + read > MaxIncludeBytes) return false;
     contents->append(chunk, read);
   }
-  ok = ok && !std::ferror(file);
-  if (file != stdin) std::fclose(file);
-  return ok;
+  return !std::ferror(stdin);
 }
 
 bool FileIncludeHandler::TryOpen(const std::string& directory, const char* name, LPCVOID* data,
                                  UINT* bytes) {
   const std::string path = JoinPath(directory, name);
   std::string contents;
-  if (!ReadWholeFile(path, &contents) || path == "-") return false;
+  if (path == "-" || !ReadSourceFile(path, &contents)) return false;
   OpenFile file{std::make_unique<char[]>(contents.size() + 1), DirectoryOf(path)};
   std::memcpy(file.text.get(), contents.data(), contents.size());
   *data = file.text.get();

@@ -34,5 +34,6 @@ class FileIncludeHandler final : public IncludeHandler {
 
 // The directory part of a path ("." when it has none).
 std::string DirectoryOf(const std::string& path);
-// Reads a whole file (or standard input for "-"); false when it cannot.
-bool ReadWholeFile(const std::string& path, std::string* contents);
+// Reads a whole source file (or standard input for "-"); false when it
+// cannot, when it is not a regular file, or when it is too large.
+bool ReadSourceFile(const std::string& path, std::string* contents);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "include/assemble_from_text.h"
+#include "platform/output_file.h"
 #include "tools/lumagrid_asm/asm_options.h"
 #include "tools/lumagrid_asm/file_include_handler.h"
 
@@ -28,23 +29,29 @@ void PrintMessages(ResultBuffer* messages) {
   messages->Release();
 }
 
+// Writes the tokens to the -o file; false after one line naming it.
+bool WriteTokenFile(const std::string& path, const std::uint32_t* words, DWORD count) {
+  OutputFile output(path);
+  std::FILE* out = output.Open();
+  // Tokens are little-endian in the file, as in memory on this machine.
+  const bool written = out != nullptr && std::fwrite(words, 4, count, out) == count;
+  if (output.Commit() && written) return true;
+  std::fprintf(stderr, "lumagrid-asm: cannot write '%s': %s\n", path.c_str(), output.Failure());
+  return false;
+}
+
 bool WriteTokens(const AsmOptions& options, ResultBuffer* tokens) {
   const auto* words = static_cast<const std::uint32_t*>(tokens->GetData());
   const DWORD count = tokens->GetSize() / 4;
   if (options.hex) {
     for (DWORD i = 0; i < count; ++i) std::printf("%08x\n", words[i]);
   }
-  if (options.outputPath.empty()) return true;
-  std::FILE* out = std::fopen(options.outputPath.c_str(), "wb");
-  if (out == nullptr) return false;
-  // Tokens are little-endian in the file, as in memory on this machine.
-  const bool written = std::fwrite(words, 4, count, out) == count;
-  return std::fclose(out) == 0 && written;
+  return options.outputPath.empty() || WriteTokenFile(options.outputPath, words, count);
 }
 
 int Run(const AsmOptions& options) {
   std::string source;
-  if (!ReadWholeFile(options.inputPath, &source) || source.size() >= 0xFFFFFFFFu) {
+  if (!ReadSourceFile(options.inputPath, &source) || source.size() >= 0xFFFFFFFFu) {
     std::fprintf(stderr, "lumagrid-asm: cannot read '%s'\n", options.inputPath.c_str());
     return ExitFailed;
   }
@@ -65,11 +72,7 @@ int Run(const AsmOptions& options) {
   }
   const bool written = WriteTokens(options, tokens);
   tokens->Release();
-  if (!written) {
-    std::fprintf(stderr, "lumagrid-asm: cannot write '%s'\n", options.outputPath.c_str());
-    return ExitFailed;
-  }
-  return ExitSuccess;
+  return written ? ExitSuccess : ExitFailed;
 }
 
 }  // namespace
@@ -81,9 +84,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumagrid-asm: %s\n%s", error.c_str(), AsmUsage);
     return ExitUsage;
   }
+  int status = ExitSuccess;
   if (options.help) {
     std::fputs(AsmUsage, stdout);
-    return ExitSuccess;
+  } else {
+    status = Run(options);
   }
-  return Run(options);
+  if (!CloseStandardOutput("lumagrid-asm")) status = ExitFailed;
+  return status;
 }
