@@ -1,6 +1,7 @@
 #include "image/dds_reader.h"
 #include "pixel/format_layout_kind.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -27,6 +28,19 @@ struct DdsHeader {
   D3DFORMAT format;
 };
 
+// The levels of a full chain: one for 1 x 1 x 1, then one more each time the
+// largest side halves. A header may claim more; the rest would all be 1 x 1
+// (a record for every few bytes of a hostile file), so they are not read.
+UINT FullChainLevels(UINT width, UINT height, UINT depth) {
+  UINT largest = std::max({width, height, depth});
+  UINT levels = 1;
+  while (largest > 1) {
+    largest /= 2;
+    ++levels;
+  }
+  return levels;
+}
+
 bool ReadHeader(const BYTE* bytes, DdsHeader* header) {
   const DWORD flags = ReadLe32(bytes + 8);
   header->height = ReadLe32(bytes + 12);
@@ -36,6 +50,8 @@ bool ReadHeader(const BYTE* bytes, DdsHeader* header) {
   if (header->depth == 0) header->depth = 1;
   header->levels = ReadLe32(bytes + 28);
   if (header->levels == 0) header->levels = 1;
+  header->levels =
+      std::min(header->levels, FullChainLevels(header->width, header->height, header->depth));
   const DWORD cubeFaces = ReadLe32(bytes + 112) & AllCubeFaces;
   if (cubeFaces != 0 && cubeFaces != AllCubeFaces) return false;
   header->faces = cubeFaces == AllCubeFaces ? CubeFaceCount : 1;

@@ -102,6 +102,38 @@ TEST(DdsReader, VolumeLevelsHalveTheirDepth) {
   EXPECT_EQ(record.nextLevel->nextLevel->depth, 1u);
 }
 
+// A header may claim more levels than its size allows (0xFFFFFFFF on 1 x 1):
+// only the full chain is read, so records stay few whatever the file holds.
+TEST(DdsReader, LevelsStopAtOneByOne) {
+  struct Case {
+    std::uint32_t width, height, depthFlag, depth, levels, faces;
+    int expectedLevels;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 1, 0xFFFFFFFFu, 1, 1},
+      {1, 1, 0, 1, 0xFFFFFFFFu, 6, 1},
+      {5, 3, 0, 1, 40, 1, 3},
+      {1, 1, DepthFlag, 9, 1000, 1, 4},
+  };
+  for (const Case& c : cases) {
+    DdsHeaderFields header;
+    header.width = c.width;
+    header.height = c.height;
+    header.flags = c.depthFlag;
+    header.depth = c.depth;
+    header.levels = c.levels;
+    header.caps2 = c.faces == 6 ? AllFaces | 0x200 : 0;
+    header.bitCount = 32;
+    ImageRecord record;
+    ASSERT_EQ(ReadDds(DdsFile(header, 64 * 1024), record), S_OK) << c.width << "x" << c.height;
+    for (const ImageRecord* face = &record; face != nullptr; face = face->nextFace) {
+      int levels = 0;
+      for (const ImageRecord* level = face; level != nullptr; level = level->nextLevel) ++levels;
+      EXPECT_EQ(levels, c.expectedLevels) << c.width << "x" << c.height << "x" << c.depth;
+    }
+  }
+}
+
 TEST(DdsReader, PaletteFollowsTheHeader) {
   DdsHeaderFields header;
   header.pixelFlags = 0x20;
