@@ -15,6 +15,10 @@ namespace {
 
 // The root and 31 nested includes.
 constexpr std::size_t SourceDepthLimit = 32;
+// What one assembly includes in all. Files that each include the next twice
+// would otherwise double the time and memory at every level of nesting.
+constexpr std::size_t IncludeCountLimit = 8192;
+constexpr std::uint64_t IncludedTextLimitMB = 32;
 
 bool IsSeparator(char c) {
   return c == '/' || c == '\\';
@@ -24,16 +28,22 @@ bool IsAbsolutePath(const char* name) {
   return IsSeparator(name[0]) || (name[0] != 0 && name[1] == ':');
 }
 
-// The whole file's bytes copied into the arena.
-HRESULT ReadWholeFile(const char* path, TextArena* arena, const char** data, std::uint32_t* bytes) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return E_FAIL;
+// The file opened for reading, with its size; E_FAIL when it cannot be.
+HRESULT OpenWholeFile(const char* path, HANDLE* file, DWORD* size) {
+  *file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (*file == INVALID_HANDLE_VALUE) return E_FAIL;
   DWORD sizeHigh = 0;
-  DWORD size = GetFileSize(file, &sizeHigh);
-  HRESULT result = (size == INVALID_FILE_SIZE || sizeHigh != 0) ? E_FAIL : S_OK;
-  char* copy = SUCCEEDED(result) ? arena->Allocate(size) : nullptr;
-  if (SUCCEEDED(result) && copy == nullptr) result = E_OUTOFMEMORY;
+  *size = GetFileSize(*file, &sizeHigh);
+  if (*size != INVALID_FILE_SIZE && sizeHigh == 0) return S_OK;
+  CloseHandle(*file);
+  return E_FAIL;
+}
+
+// The open file's `size` bytes copied into the arena; the file is closed.
+HRESULT CopyWholeFile(HANDLE file, DWORD size, TextArena* arena, const char** data) {
+  char* copy = arena->Allocate(size);
+  HRESULT result = copy != nullptr ? S_OK : E_OUTOFMEMORY;
   if (SUCCEEDED(result) && size != 0) {
     HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     LPVOID view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
@@ -47,7 +57,6 @@ HRESULT ReadWholeFile(const char* path, TextArena* arena, const char** data, std
   }
   CloseHandle(file);
   *data = copy;
-  *bytes = size;
   return result;
 }
 
@@ -68,10 +77,13 @@ void ShaderPreprocessor::DirectiveInclude() {
                   "include interface required to support #include from resource or memory");
   } else if (sources_.size() >= SourceDepthLimit) {
     log_.AddError(&name, 1506, "too many nested #includes");
+  } else if (++includeCount_ > IncludeCountLimit) {
+    log_.AddError(&name, 1512, "too many #includes: more than %zu in one assembly",
+                  IncludeCountLimit);
   } else {
     auto frame = std::make_unique<SourceFrame>();
     HRESULT result = handler_ != nullptr ? OpenIncludeFromHandler(name, frame.get())
-                                         : OpenIncludeFromFile(name.value.string, frame.get());
+                                         : OpenIncludeFromFile(name, frame.get());
     if (SUCCEEDED(result)) {
       sources_.push_back(std::move(frame));
       ExpectLineEnd();
@@ -92,6 +104,7 @@ HRESULT ShaderPreprocessor::OpenIncludeFromHandler(const TokenRecord& name, Sour
   if (SUCCEEDED(result)) {
     frame->handler = handler_;
     frame->handlerData = data;
+    if (!ChargeIncludedText(name, bytes)) return E_FAIL;
     char* copy = arena_.Allocate(bytes);
     if (copy == nullptr) {
       result = E_OUTOFMEMORY;
@@ -120,14 +133,21 @@ HRESULT ShaderPreprocessor::ResolveIncludePath(const char* name, char* path) {
   return (length == 0 || length >= MAX_PATH) ? E_FAIL : S_OK;
 }
 
-HRESULT ShaderPreprocessor::OpenIncludeFromFile(const char* name, SourceFrame* frame) {
+HRESULT ShaderPreprocessor::OpenIncludeFromFile(const TokenRecord& name, SourceFrame* frame) {
   char path[MAX_PATH] = {};
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD bytes = 0;
+  HRESULT result = ResolveIncludePath(name.value.string, path);
+  if (SUCCEEDED(result)) result = OpenWholeFile(path, &file, &bytes);
+  if (SUCCEEDED(result) && !ChargeIncludedText(name, bytes)) {
+    CloseHandle(file);
+    return E_FAIL;
+  }
   const char* data = nullptr;
-  std::uint32_t bytes = 0;
-  HRESULT result = ResolveIncludePath(name, path);
-  if (SUCCEEDED(result)) result = ReadWholeFile(path, &arena_, &data, &bytes);
+  if (SUCCEEDED(result)) result = CopyWholeFile(file, bytes, &arena_, &data);
   if (FAILED(result)) {
-    log_.AddError(nullptr, 0, "failed to open source file: '%s'", path[0] != 0 ? path : name);
+    log_.AddError(nullptr, 0, "failed to open source file: '%s'",
+                  path[0] != 0 ? path : name.value.string);
     return result;
   }
   std::size_t length = std::strlen(path);
@@ -137,4 +157,12 @@ HRESULT ShaderPreprocessor::OpenIncludeFromFile(const char* name, SourceFrame* f
   frame->directory = arena_.Copy(path, directoryLength);
   if (displayName == nullptr || frame->directory == nullptr) return E_OUTOFMEMORY;
   return frame->tokenizer.BeginText(data, bytes, displayName, 1, &arena_, &log_);
+}
+
+bool ShaderPreprocessor::ChargeIncludedText(const TokenRecord& name, std::uint64_t bytes) {
+  includedBytes_ += bytes;
+  if (includedBytes_ <= (IncludedTextLimitMB << 20)) return true;
+  log_.AddError(&name, 1512, "included text too large: more than %u MB in one assembly",
+                static_cast<unsigned>(IncludedTextLimitMB));
+  return false;
 }

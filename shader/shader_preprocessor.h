@@ -94,8 +94,11 @@ class ShaderPreprocessor {
   // Includes.
   void DirectiveInclude();
   HRESULT OpenIncludeFromHandler(const TokenRecord& name, SourceFrame* frame);
-  HRESULT OpenIncludeFromFile(const char* name, SourceFrame* frame);
+  HRESULT OpenIncludeFromFile(const TokenRecord& name, SourceFrame* frame);
   HRESULT ResolveIncludePath(const char* name, char* path);
+  // Counts an include's text against the assembly's limit; false after
+  // reporting the limit.
+  bool ChargeIncludedText(const TokenRecord& name, std::uint64_t bytes);
 
   // Pragmas.
   void NextPragmaToken(TokenRecord* token);
@@ -156,4 +159,6 @@ class ShaderPreprocessor {
   std::size_t expansionTokens_ = 0;  // since the source was last read
   std::size_t totalExpansionTokens_ = 0;
   std::size_t builtTextBytes_ = 0;
+  std::size_t includeCount_ = 0;  // #includes opened or tried, in all
+  std::uint64_t includedBytes_ = 0;
 };

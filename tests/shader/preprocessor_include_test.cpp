@@ -120,6 +120,37 @@ TEST(PreprocessorInclude, NestingDepth) {
   EXPECT_EQ(tooDeep.closed, 31);
 }
 
+// Each file includes the next twice, so the includes double at every level:
+// the assembly's limit on their number ends it, whatever the depth.
+TEST(PreprocessorInclude, IncludeBombStopsAtTheIncludeLimit) {
+  MapIncludeHandler doubling;
+  for (int n = 1; n < 14; ++n) {
+    const std::string next = "#include \"" + std::to_string(n + 1) + "\"\n";
+    doubling.files[std::to_string(n)] = next + next;
+  }
+  doubling.files["14"] = "x";
+  Preprocessed bomb = Preprocess("#include \"1\"\n", nullptr, &doubling);
+  EXPECT_EQ(bomb.result, E_FAIL);
+  EXPECT_EQ(bomb.messages,
+            "1(2): error X1512: too many #includes: more than 8192 in one assembly\n");
+  EXPECT_EQ(doubling.calls.size(), 8192u);
+  EXPECT_TRUE(doubling.open.empty());
+}
+
+// Included text counts in all, across files: a 1 MB file included again and
+// again ends the assembly once 32 MB have come in.
+TEST(PreprocessorInclude, IncludedTextStopsAtItsLimit) {
+  MapIncludeHandler handler;
+  handler.files["big.inc"] = "//" + std::string(1 << 20, 'x') + "\n";
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "#include \"big.inc\"\n";
+  Preprocessed out = Preprocess(text + "after", nullptr, &handler);
+  EXPECT_EQ(out.result, E_FAIL);
+  EXPECT_EQ(out.tokens, "");
+  EXPECT_EQ(out.messages,
+            "(32): error X1512: included text too large: more than 32 MB in one assembly\n");
+}
+
 class PreprocessorFiles : public testing::Test {
  protected:
   void SetUp() override {
