@@ -5,19 +5,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/kernel_object.h"
 #include "platform/last_error.h"
 #include "platform/testing/registry_testing.h"
 
 namespace {
+
+// A registry file of a few values is a few hundred bytes; a larger one than
+// this is refused rather than parsed at length.
+constexpr std::uint64_t RegistryFileLimitMB = 4;
 
 struct RegistryValue {
   DWORD type;
@@ -44,6 +46,17 @@ class OpenKey : public KernelObject {
   const std::string path;
 };
 
+// The subkeys of a key sort together right after "key\\", so a deletion
+// costs what it removes, not a pass over every key.
+void DeleteKeyAndSubkeys(Registry& registry, const std::string& key) {
+  registry.keys.erase(key);
+  const std::string prefix = key + "\\";
+  auto first = registry.keys.lower_bound(prefix);
+  auto last = first;
+  while (last != registry.keys.end() && last->first.starts_with(prefix)) ++last;
+  registry.keys.erase(first, last);
+}
+
 void Apply(Registry& registry, const RegFileChange& change) {
   switch (change.kind) {
     case RegFileChange::Kind::SetValue:
@@ -53,9 +66,7 @@ void Apply(Registry& registry, const RegFileChange& change) {
       registry.keys[change.key].erase(change.name);
       break;
     case RegFileChange::Kind::DeleteKey:
-      std::erase_if(registry.keys, [&](const auto& entry) {
-        return entry.first == change.key || entry.first.starts_with(change.key + "\\");
-      });
+      DeleteKeyAndSubkeys(registry, change.key);
       break;
   }
 }
@@ -64,23 +75,16 @@ void Warn(const char* path, const std::string& problem) {
   std::fprintf(stderr, "lumagrid: registry file %s: %s\n", path, problem.c_str());
 }
 
-std::optional<std::string> ReadWholeFile(const char* path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 void LoadFile(Registry& registry, const char* path) {
-  const std::optional<std::string> text = ReadWholeFile(path);
-  if (!text) {
-    Warn(path, "cannot be read; the registry is empty");
+  std::string text;
+  if (!ReadWholeFile(path, &text, RegistryFileLimitMB << 20)) {
+    Warn(path,
+         GetLastError() == ERROR_FILE_TOO_LARGE
+             ? "larger than " + std::to_string(RegistryFileLimitMB) + " MB; the registry is empty"
+             : "cannot be read; the registry is empty");
     return;
   }
-  const RegFileContents contents = ParseRegFile(*text);
+  const RegFileContents contents = ParseRegFile(text);
   for (const RegFileChange& change : contents.changes) Apply(registry, change);
   if (!contents.badLines.empty()) {
     Warn(path, "ignored " + std::to_string(contents.badLines.size()) +

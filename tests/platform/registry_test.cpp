@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/last_error.h"
@@ -97,6 +101,56 @@ TEST_F(Registry, UnreadableFileLeavesAnEmptyRegistryWithOneWarning) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "lumagrid: registry file /nonexistent/lumagrid.reg: cannot be read; the registry is "
             "empty\n");
+}
+
+// A file larger than the registry's limit is refused whole, with one warning.
+TEST_F(Registry, HugeFileLeavesAnEmptyRegistryWithOneWarning) {
+  const std::string path = ::testing::TempDir() + "registry_huge_" + std::to_string(getpid());
+  std::ofstream(path) << "Windows Registry Editor Version 5.00\n";
+  ASSERT_EQ(truncate(path.c_str(), 5 << 20), 0);  // sparse
+  ::testing::internal::CaptureStderr();
+  UseFile(path);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "Software", &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "lumagrid: registry file " + path + ": larger than 4 MB; the registry is empty\n");
+  std::remove(path.c_str());
+}
+
+// Deleting a key removes it and its subkeys, not keys that merely begin with
+// its name; many deletions cost time in proportion to the file (the child's
+// alarm, far beyond what the file needs, ends a pass over every key for each).
+TEST_F(Registry, DeletedKeysTakeTheirSubkeysOnly) {
+  const std::string path = ::testing::TempDir() + "registry_deletions_" + std::to_string(getpid());
+  {
+    std::ofstream file(path);
+    file << "Windows Registry Editor Version 5.00\n";
+    for (int i = 0; i < 40000; ++i)
+      file << "[HKEY_LOCAL_MACHINE\\Software\\K" << i << "]\n\"V\"=dword:1\n";
+    for (int i = 0; i < 40000; i += 2) file << "[-HKEY_LOCAL_MACHINE\\Software\\K" << i << "]\n";
+    file << "[HKEY_LOCAL_MACHINE\\Software\\A\\Sub]\n\"V\"=dword:1\n"
+         << "[HKEY_LOCAL_MACHINE\\Software\\A!]\n\"V\"=dword:1\n"
+         << "[HKEY_LOCAL_MACHINE\\Software\\AB]\n\"V\"=dword:1\n"
+         << "[-HKEY_LOCAL_MACHINE\\Software\\A]\n";
+  }
+  UseFile(path);
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        const auto exists = [](const char* name) {
+          HKEY key = nullptr;
+          const bool found = RegOpenKeyA(HKEY_LOCAL_MACHINE, name, &key) == ERROR_SUCCESS;
+          RegCloseKey(key);
+          return found;
+        };
+        const bool right = !exists("Software\\K0") && exists("Software\\K1") &&
+                           !exists("Software\\K39998") && exists("Software\\K39999") &&
+                           !exists("Software\\A") && !exists("Software\\A\\Sub") &&
+                           exists("Software\\A!") && exists("Software\\AB");
+        std::_Exit(right ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  std::remove(path.c_str());
 }
 
 TEST_F(Registry, TestsCanSetAndDeleteValues) {
