@@ -8,8 +8,8 @@ using MemberFactory = std::unique_ptr<PixelCodec> (*)(const PixelBox&);
 
 // Each group declines (null) a format that is not its own.
 constexpr MemberFactory kMemberGroups[] = {
-    CreateRgbCodec,   CreateLuminanceCodec, CreateSignedCodec,
-    CreateFloatCodec, CreatePaletteCodec,   CreateYuvCodec,       CreateDxtCodec,
+    CreateRgbCodec,     CreateLuminanceCodec, CreateSignedCodec, CreateFloatCodec,
+    CreatePaletteCodec, CreateYuvCodec,       CreateDxtCodec,
 };
 
 bool IsOrdered(const PixelBounds& b) {
@@ -23,7 +23,10 @@ std::unique_ptr<PixelCodec> CreatePixelCodec(const PixelBox& box) {
   for (MemberFactory create : kMemberGroups) {
     std::unique_ptr<PixelCodec> codec = create(box);
     if (!codec) continue;
-    if (codec->colorKey != 0) codec->PrepareColorKey();
+    if (codec->colorKey != 0) {
+      codec->PrepareColorKey();
+      codec->DropKeyNotHeld();
+    }
     return codec;
   }
   return nullptr;

@@ -1,12 +1,18 @@
 #include "pixel/pixel_codec.h"
 
+#include <cmath>
 #include <new>
 
+#include "pixel/format_table.h"
 #include "pixel/threshold_table.h"
 
 namespace {
 
 constexpr float kByteToUnit = 1.0f / 255.0f;
+
+// How far storing a key and reading it back may move a channel before the
+// format counts as unable to hold the key: 1/16 of full scale.
+constexpr float kKeyTolerance = 1.0f / 16.0f;
 
 // Signed members store no gamma-encoded values, except the luminance that
 // D3DFMT_L6V5U5 carries in alpha.
@@ -39,6 +45,25 @@ PixelCodec::PixelCodec(const PixelBox& pixels, CodecDomain memberDomain, UINT bi
   data += static_cast<size_t>(bytesPerPixel) * box.left + static_cast<size_t>(rowPitch) * box.top +
           static_cast<size_t>(slicePitch) * box.front;
   box = {0, 0, width, height, 0, depth};
+}
+
+// A key the member cannot hold would match colours that are not the key:
+// opaque magenta stored in D3DFMT_L8 reads back as grey 73, and would make
+// every pixel of that grey transparent. Such a key matches nothing. The
+// colour channels always count (a format without colour cannot hold a
+// colour), alpha only where the format stores it. Signed and float members
+// keep their key as quantised: a colour key means nothing to them.
+void PixelCodec::DropKeyNotHeld() {
+  if (colorKey == 0 || domain != DomainUnsigned) return;
+  const FloatColor wanted = KeyColorFromBytes(colorKey);
+  const auto moved = [](float stored, float key) {
+    return std::fabs(stored - key) > kKeyTolerance;
+  };
+  const bool hasAlpha = LookupPixelFormat(format).alphaBits != 0;
+  if (moved(keyColor.r, wanted.r) || moved(keyColor.g, wanted.g) || moved(keyColor.b, wanted.b) ||
+      (hasAlpha && moved(keyColor.a, wanted.a))) {
+    colorKey = 0;
+  }
 }
 
 HRESULT PixelCodec::PrepareConversion(PixelCodec& source) {

@@ -27,6 +27,10 @@ class PixelCodec {
   // member has stored it, so decoded pixels compare exactly.
   virtual void PrepareColorKey() = 0;
 
+  // After PrepareColorKey: clears colorKey when this member cannot hold the
+  // key, so that it matches nothing (see pixel_codec.cpp).
+  void DropKeyNotHeld();
+
   // Called on a copy's destination codec once both exist, before any row
   // moves. S_OK or E_OUTOFMEMORY.
   HRESULT PrepareConversion(PixelCodec& source);

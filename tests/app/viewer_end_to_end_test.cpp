@@ -1,6 +1,7 @@
 // Runs the built lumagrid program headless on image files and compares the
 // snapshot of what it presents with the expected four-level picture.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -160,6 +161,31 @@ TEST(Viewer, ShowsPrimariesGreysAndKeyedMagenta) {
   // 113, blue 0.114 -> 0, white -> 255, magenta -> black.
   const std::vector<int> firstRow(shown.levels.begin(), shown.levels.begin() + 5);
   EXPECT_EQ(firstRow, (std::vector<int>{28, 113, 0, 255, 0}));
+}
+
+// Every grey from 0 to 255 in a grey PNG, 16 x 16, shows as its level
+// squared (the key gives the picture a format with alpha). The key, magenta,
+// is no grey: grey 73, its luminance, must not turn black.
+TEST(Viewer, ShowsEveryGreyOfARampAndKeysNone) {
+  const std::string path =
+      testing::TempDir() + "lumagrid_grey_ramp_" + std::to_string(getpid()) + ".png";
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 16;
+  image.height = 16;
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<png_byte> greys(256);
+  for (int v = 0; v < 256; ++v) greys[v] = static_cast<png_byte>(v);
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, greys.data(), 16, nullptr));
+  GreyPicture expected;
+  expected.width = expected.height = 16;
+  for (int v = 0; v < 256; ++v)
+    expected.levels.push_back(v < 64 ? 0 : v < 128 ? 28 : v < 192 ? 113 : 255);
+  const std::string snapshot = SnapshotPath("grey_ramp");
+  const ViewerRun run = RunViewer(Quoted(path), snapshot, "");
+  std::remove(path.c_str());
+  ASSERT_EQ(run.status, 0) << run.output;
+  ExpectShown(snapshot, expected);
 }
 
 // Devices that round textures up to powers of two, that cannot blend, or

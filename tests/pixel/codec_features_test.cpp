@@ -49,6 +49,38 @@ TEST(ColorKeyTest, PaletteKeyIsTheNearestEntry) {
   EXPECT_FALSE(SameColor(row[2], kTransparent));
 }
 
+// A key the format cannot hold matches nothing: magenta stored in a
+// luminance format is grey 73, and that grey must stay. Formats that hold the
+// key's colour at their precision key it as before.
+TEST(ColorKeyTest, KeyTheFormatCannotHoldMatchesNothing) {
+  struct Case {
+    D3DFORMAT format;
+    UINT bytesPerPixel;
+    bool keyed;
+  };
+  const Case cases[] = {
+      {D3DFMT_L8, 1, false},      {D3DFMT_A8L8, 2, false},    {D3DFMT_L16, 2, false},
+      {D3DFMT_A4L4, 1, false},    {D3DFMT_A8, 1, false},      {D3DFMT_R5G6B5, 2, true},
+      {D3DFMT_X1R5G5B5, 2, true}, {D3DFMT_A4R4G4B4, 2, true}, {D3DFMT_R3G3B2, 1, true},
+      {D3DFMT_A8R8G8B8, 4, true},
+  };
+  for (const Case& c : cases) {
+    CodecImage image(c.format, c.bytesPerPixel, 1);
+    EncodeAll(image, {{1, 0, 1, 1}});  // the pixel the key's colour becomes
+    const FloatColor read = DecodeAll(image, 0xFFFF00FF)[0];
+    EXPECT_EQ(SameColor(read, kTransparent), c.keyed) << c.format << " reads " << read;
+  }
+  // A palette whose nearest entry to magenta is dark purple keys nothing.
+  PALETTEENTRY palette[256] = {};
+  palette[0] = {96, 0, 96, 255};
+  palette[1] = {0, 0, 255, 255};
+  CodecImage image(D3DFMT_P8, 1, 2);
+  image.bytes = {0, 1};
+  for (const FloatColor& read : DecodeAll(image, 0xFFFF00FF, 0, 0, palette)) {
+    EXPECT_FALSE(SameColor(read, kTransparent)) << read;
+  }
+}
+
 TEST(GammaTest, TablesFollowTheirCurves) {
   const float* encode = GammaEncodeTable();
   const float* decode = GammaDecodeTable();
