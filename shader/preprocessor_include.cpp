@@ -40,20 +40,13 @@ HRESULT OpenWholeFile(const char* path, HANDLE* file, DWORD* size) {
   return E_FAIL;
 }
 
-// The open file's `size` bytes copied into the arena; the file is closed.
+// The open file's `size` bytes read into the arena; the file is closed. A
+// file that shrank meanwhile fails.
 HRESULT CopyWholeFile(HANDLE file, DWORD size, TextArena* arena, const char** data) {
   char* copy = arena->Allocate(size);
   HRESULT result = copy != nullptr ? S_OK : E_OUTOFMEMORY;
-  if (SUCCEEDED(result) && size != 0) {
-    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    LPVOID view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
-    if (view != nullptr) {
-      std::memcpy(copy, view, size);
-      UnmapViewOfFile(view);
-    } else {
-      result = E_FAIL;
-    }
-    if (mapping != nullptr) CloseHandle(mapping);
+  for (DWORD done = 0, got = 0; SUCCEEDED(result) && done < size; done += got) {
+    if (!ReadFile(file, copy + done, size - done, &got, nullptr) || got == 0) result = E_FAIL;
   }
   CloseHandle(file);
   *data = copy;
