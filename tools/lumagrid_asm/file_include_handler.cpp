@@ -7,9 +7,8 @@
 
 namespace {
 
-// Sources larger than this are refused: no shader source comes near it, and
-// the assembler takes no more included text than this in all.
-constexpr std::size_t MaxIncludeBytes = std::size_t{64} << 20;
+// Sources larger than this are refused: no shader source comes near it.
+constexpr std::size_t MaxSourceBytes = std::size_t{64} << 20;
 
 std::string JoinPath(const std::string& directory, const char* name) {
   if (name[0] == '/' || directory.empty()) return name;
@@ -25,12 +24,12 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 bool ReadSourceFile(const std::string& path, std::string* contents) {
-  if (path != "-") return ReadWholeFile(path.c_str(), contents, MaxIncludeBytes);
+  if (path != "-") return ReadWholeFile(path.c_str(), contents, MaxSourceBytes);
   contents->clear();
   char chunk[65536];
   std::size_t read = 0;
   while ((read = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
-    if (contents->size() + read > MaxIncludeBytes) return false;
+    if (contents->size() + read > MaxSourceBytes) return false;
     contents->append(chunk, read);
   }
   return !std::ferror(stdin);
