@@ -4,10 +4,12 @@
 
 #include "platform/command_line.h"
 #include "platform/modules.h"
+#include "platform/termination_signals.h"
 #include "platform/win_main.h"
 #include "platform/windows.h"
 
 int main(int argc, char** argv) {
+  WatchTerminationSignals();
   const std::string line = BuildCommandLine(argc, argv);
   // WinMain may write into its command line.
   std::vector<char> writable(line.begin(), line.end());
