@@ -54,10 +54,11 @@ Uint32 MessageBoxFlags(UINT type) {
 
 class SdlBackend : public WindowBackend {
  public:
-  ~SdlBackend() override {
-    SetTerminationWake(nullptr);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  // The backend lives until the process ends, and the display connections
+  // end with it. SDL is not shut down: its shutdown puts Xlib's default error
+  // handler back and then reads the replies still due, and the default
+  // handler ends the process with status 1 on any refused request among them.
+  ~SdlBackend() override { SetTerminationWake(nullptr); }
 
   void Created(Window& window) override {
     const RECT frame = window.Frame();

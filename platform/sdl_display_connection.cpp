@@ -25,9 +25,12 @@ bool IsSet(const char* name) {
   return value != nullptr && value[0] != '\0';
 }
 
-// Xlib's handler for a broken connection: it must not return.
+// Xlib's handlers: for a broken connection (it must not return), and for a
+// request the server refused.
 using XIOErrorHandler = int (*)(void* display);
 using XSetIOErrorHandlerCall = XIOErrorHandler (*)(XIOErrorHandler handler);
+using XErrorHandler = int (*)(void* display, void* error);
+using XSetErrorHandlerCall = XErrorHandler (*)(XErrorHandler handler);
 
 [[noreturn]] int ConnectionLost(void* /*display*/) {
   static const char message[] = "lumagrid: the connection to the X server was lost\n";
@@ -37,12 +40,22 @@ using XSetIOErrorHandlerCall = XIOErrorHandler (*)(XIOErrorHandler handler);
   _exit(1);
 }
 
-// SDL loads Xlib itself; the handler is set in that same library.
-void EndOnLostXConnection() {
+// A refused request costs at most what it asked for. Xlib's default would
+// end the process, and SDL itself sends some requests that can race with a
+// window going away (its wake-up message to a window just destroyed, as the
+// program closes).
+int IgnoreRefusedRequest(void* /*display*/, void* /*error*/) {
+  return 0;
+}
+
+// SDL loads Xlib itself; the handlers are set in that same library.
+void SetXErrorHandlers() {
   void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (xlib == nullptr) return;
-  auto setHandler = reinterpret_cast<XSetIOErrorHandlerCall>(dlsym(xlib, "XSetIOErrorHandler"));
-  if (setHandler != nullptr) setHandler(ConnectionLost);
+  auto setIoHandler = reinterpret_cast<XSetIOErrorHandlerCall>(dlsym(xlib, "XSetIOErrorHandler"));
+  if (setIoHandler != nullptr) setIoHandler(ConnectionLost);
+  auto setHandler = reinterpret_cast<XSetErrorHandlerCall>(dlsym(xlib, "XSetErrorHandler"));
+  if (setHandler != nullptr) setHandler(IgnoreRefusedRequest);
   dlclose(xlib);
 }
 
@@ -51,11 +64,15 @@ void EndOnLostXConnection() {
 bool OpenScreenVideo() {
   // Termination signals are the platform's own (they close the windows).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Pictures reach the window as pixels through the window system's own
+  // framebuffer; a GL-backed one would make SDL replace the native window
+  // with a new one at the first present, for nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   for (const ScreenDriver& driver : ScreenDrivers) {
     if (!IsSet(driver.display)) continue;
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.name, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) EndOnLostXConnection();
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SetXErrorHandlers();
     return true;
   }
   return false;

@@ -39,8 +39,14 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
       PostToQueue(window->Handle(), WM_CLOSE, 0, 0);
       break;
     case SDL_WINDOWEVENT_MOVED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
       FollowNativeGeometry(*window);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // A picture presented before the server had the window's new size
+      // went to a surface of the old one: paint again.
+      FollowNativeGeometry(*window);
+      InvalidateRect(window->Handle(), nullptr, TRUE);
       break;
     default:
       break;
@@ -75,12 +81,20 @@ int VirtualKeyOf(SDL_Keycode key) {
   }
 }
 
+// SDL gives a window its keyboard focus a little after the server does; keys
+// that arrive meanwhile name no window, but the server sent them to ours.
+Window* KeyWindow(Uint32 id) {
+  if (Window* window = WindowWithId(id)) return window;
+  const std::vector<Window*> windows = AllWindows();
+  return id == 0 && windows.size() == 1 ? windows.front() : nullptr;
+}
+
 void HandleKeyEvent(const SDL_KeyboardEvent& event) {
   const Uint16 modifiers = event.keysym.mod;
   SetModifierKeyDown(VK_SHIFT, (modifiers & KMOD_SHIFT) != 0);
   SetModifierKeyDown(VK_CONTROL, (modifiers & KMOD_CTRL) != 0);
   SetModifierKeyDown(VK_MENU, (modifiers & KMOD_ALT) != 0);
-  Window* window = WindowWithId(event.windowID);
+  Window* window = KeyWindow(event.windowID);
   const int key = VirtualKeyOf(event.keysym.sym);
   if (window == nullptr || key == 0) return;
   const UINT message = event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
