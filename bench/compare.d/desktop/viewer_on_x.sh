@@ -3,8 +3,9 @@
 # start to exit (closed by the window manager's request at the first frame),
 # for a 6000 x 4000 photo-like JPEG and a 3840 x 2160 photo-like PNG, both
 # larger than the screen and so fitted to it, beside the headless run of the
-# same file at full size (start to exit). Mean and standard deviation of ten
-# runs each, in milliseconds. Run through bench/compare.sh viewer.
+# same file at full size (start to exit) and headless fitted to the same
+# screen. Mean and standard deviation of ten runs each, in milliseconds. Run
+# through bench/compare.sh viewer.
 set -euo pipefail
 
 : "${LUMAGRID_BUILD:?run through bench/compare.sh}"
@@ -41,13 +42,22 @@ stats() {
              printf "\n" }'
 }
 
-printf '%-10s %-36s %s\n' "file" "run" "ms (mean +- sd of $runs)"
+# One run of each kind per round, so the load of a shared machine falls on
+# all three alike.
+headless_exit() {
+  LUMAGRID_HEADLESS=1 "$work/measure" "$viewer" "$1" 2>&1 >/dev/null | awk '{ print $2 }'
+}
+
+printf '%-10s %-40s %s\n' "file" "run" "ms (mean +- sd of $runs)"
 for input in photo.jpg photo.png; do
   file="$work/$input"
-  desktop=$(for _ in $(seq $runs); do DISPLAY=$display "$work/first_frame" "$viewer" "$file"; done | stats)
-  headless=$(for _ in $(seq $runs); do
-    LUMAGRID_HEADLESS=1 "$work/measure" "$viewer" "$file" 2>&1 >/dev/null | awk '{ print $2 }'
-  done | stats)
-  printf '%-10s %-36s %s\n' "$input" "Xvfb, fitted: first frame   exit" "$desktop"
-  printf '%-10s %-36s %s\n' "$input" "headless, full size: exit" "$headless"
+  : >"$work/desktop" >"$work/full" >"$work/fitted"
+  for _ in $(seq $runs); do
+    DISPLAY=$display "$work/first_frame" "$viewer" "$file" >>"$work/desktop"
+    headless_exit "$file" >>"$work/full"
+    LUMAGRID_SCREEN=1920x1080 headless_exit "$file" >>"$work/fitted"
+  done
+  printf '%-10s %-40s %s\n' "$input" "Xvfb, fitted: first frame   exit" "$(stats <"$work/desktop")"
+  printf '%-10s %-40s %s\n' "$input" "headless, full size: exit" "$(stats <"$work/full")"
+  printf '%-10s %-40s %s\n' "$input" "headless, fitted (LUMAGRID_SCREEN): exit" "$(stats <"$work/fitted")"
 done
