@@ -1,6 +1,6 @@
 #include "shader/operand_text.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "shader/instruction_catalog.h"
 #include "shader/shader_version.h"
@@ -29,8 +29,8 @@ Register RegisterOf(std::uint32_t token) {
 
 void AppendNumber(std::uint32_t value, std::string& out) {
   char text[12];
-  const int length = std::snprintf(text, sizeof text, "%u", value);
-  out.append(text, static_cast<std::size_t>(length));
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  out.append(text, end);
 }
 
 // Source modifiers as written: a prefix, a suffix on the register word, and

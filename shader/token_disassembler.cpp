@@ -137,7 +137,12 @@ class TokenDisassembler {
   std::string operands_;   // " r0, r1" of the instruction at hand
 };
 
+// About what a statement of the shortest instructions takes, so that the
+// text grows without copying in most streams.
+constexpr std::size_t TextBytesPerToken = 6;
+
 void TokenDisassembler::Run() {
+  out_.reserve(out_.size() + std::size_t{count_} * TextBytesPerToken);
   ReadVersion();
   while (at_ < count_) {
     const std::uint32_t token = tokens_[at_];
