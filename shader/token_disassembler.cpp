@@ -148,7 +148,7 @@ void TokenDisassembler::Run() {
     const std::uint32_t token = tokens_[at_];
     if (token == EndToken) {
       if (at_ + 1 != count_) {
-        FailAt(at_ + 1, "%u tokens follow the end token", count_ - at_ - 1);
+        FailAt(at_ + 1, "tokens follow the end token (%u)", count_ - at_ - 1);
       }
       return;
     }
@@ -178,8 +178,8 @@ void TokenDisassembler::ReadComment() {
   }
   const std::uint32_t size = (token >> 16) & 0x7FFF;
   if (size > count_ - at_ - 1) {
-    FailAt(at_, "comment block of %u tokens runs past the end of the stream (%u left)", size,
-           count_ - at_ - 1);
+    FailAt(at_, "comment block of %u tokens runs past the end of the stream (tokens left: %u)",
+           size, count_ - at_ - 1);
   }
   AppendCommentBlock(tokens_ + at_ + 1, size, out_, lines_);
   at_ += 1 + size;
@@ -323,7 +323,7 @@ void TokenDisassembler::ReadInstruction() {
   OperandCursor cursor{tokens_, at + 1, count_, column_, "the stream ends inside an instruction"};
   if (HasLengthField(column_)) {
     if (length > count_ - at - 1) {
-      FailAt(at, "instruction length %u runs past the end of the stream (%u tokens left)", length,
+      FailAt(at, "instruction length %u runs past the end of the stream (tokens left: %u)", length,
              count_ - at - 1);
     }
     cursor.limit = at + 1 + length;
