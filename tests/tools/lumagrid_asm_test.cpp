@@ -147,6 +147,10 @@ TEST_F(LumagridAsmTest, DisassemblesBinaryAndHexStreams) {
             "dcl_texcoord1 v1  // line 2\n"
             "def c4, 0.5, 1, -2, 0.25  // line 3\n"
             "(!p0.y) mov r0.xy, c[a0.x + 4]  // line 4\n");
+  const ToolRun unwritable =
+      Run("--disassemble -o '" + scratch_ + "/missing/out.txt' '" + binary + "'");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
 }
 
 TEST_F(LumagridAsmTest, RefusedStreamsNameTheTokenAndLeaveNoOutputFile) {
