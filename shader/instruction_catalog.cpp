@@ -137,7 +137,6 @@ int RegisterNameCount() {
   return RegisterRowCount();
 }
 
-RegisterNameView RegisterNameIn(int row, int column) {
-  const RegisterNameEntry entry = RegisterRowIn(row, column);
-  return {entry.name, entry.type, entry.count, entry.scalar, entry.fixed, entry.fixedNumber};
+RegisterNameEntry RegisterNameIn(int row, int column) {
+  return RegisterRowIn(row, column);
 }

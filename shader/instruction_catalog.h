@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "shader/register_name_table.h"
+
 // One instruction row in one version column. shape: '0' no operands, '1' to
 // '5' a destination and 0 to 4 sources, 'F' def, 'I' defi, 'B' defb, 'S' and
 // 'T' one or two sources without destination, '.' not in this version.
@@ -49,16 +51,6 @@ struct RegisterForm {
 const RegisterForm* FindRegister(int column, std::int32_t type, std::uint32_t number,
                                  std::uint32_t* writtenNumber);
 
-// The register names, for walking every register of every version. type
-// is the register type the name gives (constant names give const2 to const4
-// from 2048 on); a fixed register always has the number fixedNumber.
-struct RegisterNameView {
-  const char* name;
-  std::int32_t type;
-  int count;
-  bool scalar;
-  bool fixed;
-  std::uint32_t fixedNumber;
-};
+// The register names, for walking every register of every version.
 int RegisterNameCount();
-RegisterNameView RegisterNameIn(int row, int column);
+RegisterNameEntry RegisterNameIn(int row, int column);

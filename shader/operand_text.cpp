@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "d3d/d3d9_shader_tokens.h"
 #include "shader/instruction_catalog.h"
 #include "shader/shader_version.h"
 #include "shader/stream_fault.h"
@@ -9,13 +10,11 @@
 namespace {
 
 constexpr std::uint32_t ParameterBit = 0x80000000;
-constexpr std::uint32_t RelativeBit = 0x00002000;
-constexpr std::uint32_t ReservedBits = 0x0000C000;
-constexpr std::uint32_t ModifierField = 0x0F000000;
-constexpr std::uint32_t ResultModifierBits = 0x0FF00000;
-constexpr std::uint32_t FullMask = 0xF;
-constexpr std::uint32_t IdentitySwizzle = 0xE4;
-constexpr std::uint32_t NotModifier = 0xD;
+constexpr std::uint32_t ReservedBits = 0x0000C000;  // bits 14 and 15
+constexpr std::uint32_t RelativeBit = D3DSHADER_ADDRMODE_RELATIVE;
+constexpr std::uint32_t FullMask = D3DSP_WRITEMASK_ALL >> 16;
+constexpr std::uint32_t NoSwizzle = D3DSP_NOSWIZZLE >> 16;
+constexpr std::uint32_t NotModifier = D3DSPSM_NOT >> 24;
 constexpr char Components[] = "xyzw";
 
 struct Register {
@@ -103,7 +102,7 @@ const RegisterForm& NameOf(std::uint32_t at, std::uint32_t token, int column, bo
 
 void AppendSwizzle(std::uint32_t at, std::uint32_t swizzle, const RegisterForm& form,
                    std::string& out) {
-  if (swizzle == IdentitySwizzle) return;
+  if (swizzle == NoSwizzle) return;
   if (form.scalar) FailAt(at, "scalar register '%s' cannot be swizzled", form.name);
   int length = 4;
   while (length > 1 &&
@@ -133,7 +132,7 @@ void AppendAddressRegister(OperandCursor& cursor, std::string& out) {
   if ((token & RelativeBit) != 0) {
     FailAt(at, "an address register with a relative address of its own has no assembly form");
   }
-  if ((token & ModifierField) != 0) FailAt(at, "an address register takes no source modifier");
+  if ((token & D3DSP_SRCMOD_MASK) != 0) FailAt(at, "an address register takes no source modifier");
   std::uint32_t written = 0;
   const RegisterForm& form = NameOf(at, token, cursor.column, false, &written);
   AppendRegisterWord(form, written, false, out);
@@ -175,7 +174,7 @@ void AppendDestination(OperandCursor& cursor, bool matrixRows, std::string& out,
   if (mask == FullMask && matrixRows) {
     FailAt(at, "a full write mask on this vs_1_1 matrix instruction has no assembly form");
   }
-  *resultModifiers = token & ResultModifierBits;
+  *resultModifiers = token & (D3DSP_DSTMOD_MASK | D3DSP_DSTSHIFT_MASK);
   AppendRegisterWord(form, written, relative, out);
   if (relative) AppendBrackets(cursor, written, out);
   if (mask == FullMask) return;
@@ -194,7 +193,7 @@ void AppendSource(OperandCursor& cursor, SourceUse use, std::string& out) {
     FailAt(at, "source modifier %u is not in this shader version", (token >> 24) & 0xF);
   }
   const std::uint32_t swizzle = (token >> 16) & 0xFF;
-  if (use == SourceUse::Vs11Scalar && swizzle == IdentitySwizzle) {
+  if (use == SourceUse::Vs11Scalar && swizzle == NoSwizzle) {
     FailAt(at, "this vs_1_1 instruction reads .w without a swizzle; .xyzw has no assembly form");
   }
   std::uint32_t written = 0;

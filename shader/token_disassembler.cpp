@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "d3d/d3d9_shader_tokens.h"
 #include "shader/comment_block_text.h"
 #include "shader/float_literal_text.h"
 #include "shader/instruction_catalog.h"
@@ -12,30 +13,10 @@
 
 namespace {
 
-constexpr std::uint32_t EndToken = 0x0000FFFF;
-constexpr std::uint32_t CommentOpcode = 0xFFFE;
+constexpr std::uint32_t EndToken = D3DSIO_END;
+constexpr std::uint32_t ReservedInstructionBits = 0xA0000000;  // bits 29 and 31
 constexpr std::uint32_t CommentReservedBit = 0x80000000;
-constexpr std::uint32_t LengthShift = 24;
-constexpr std::uint32_t PredicatedBit = 0x10000000;
-constexpr std::uint32_t CoissueBit = 0x40000000;
-constexpr std::uint32_t ReservedInstructionBits = 0xA0000000;
 constexpr std::uint32_t DeclarationBit = 0x80000000;
-
-constexpr std::uint32_t OpcodeSub = 3;
-constexpr std::uint32_t OpcodeRcp = 6;
-constexpr std::uint32_t OpcodeRsq = 7;
-constexpr std::uint32_t OpcodeExp = 14;
-constexpr std::uint32_t OpcodeLog = 15;
-constexpr std::uint32_t OpcodeM4x3 = 21;
-constexpr std::uint32_t OpcodeM3x3 = 23;
-constexpr std::uint32_t OpcodeM3x2 = 24;
-constexpr std::uint32_t OpcodeDcl = 31;
-constexpr std::uint32_t OpcodeIfCompare = 41;
-constexpr std::uint32_t OpcodeBreakCompare = 45;
-constexpr std::uint32_t OpcodeTex = 66;
-constexpr std::uint32_t OpcodeExpp = 78;
-constexpr std::uint32_t OpcodeLogp = 79;
-constexpr std::uint32_t OpcodeSetp = 94;
 
 constexpr const char* VersionNames[VersionColumnCount] = {
     "vs_1_1", "vs_2_0", "vs_2_x", "vs_2_sw", "vs_3_0",  "vs_3_sw", "ps_1_1", "ps_1_2",
@@ -60,13 +41,8 @@ constexpr ResultSuffix ResultFlags[] = {
 constexpr std::uint32_t ShiftField = 0x0F000000;
 constexpr std::uint32_t ResultFlagField = 0x00F00000;
 
-// vs_2_0 and later, ps_2_0 and later carry the instruction length.
-bool HasLengthField(int column) {
-  return column != ColumnVs11 && !IsLegacyPixelColumn(column);
-}
-
 bool HasComparison(std::uint32_t opcode) {
-  return opcode == OpcodeIfCompare || opcode == OpcodeBreakCompare || opcode == OpcodeSetp;
+  return opcode == D3DSIO_IFC || opcode == D3DSIO_BREAKC || opcode == D3DSIO_SETP;
 }
 
 // Operand counts of a shape: destination, sources (values for def forms).
@@ -152,7 +128,7 @@ void TokenDisassembler::Run() {
       }
       return;
     }
-    if ((token & 0xFFFF) == CommentOpcode) {
+    if ((token & 0xFFFF) == D3DSIO_COMMENT) {
       ReadComment();
     } else {
       ReadInstruction();
@@ -191,7 +167,7 @@ const InstructionForm& TokenDisassembler::FormOf(std::uint32_t instruction) {
   // Only texld's projection and bias forms carry control bits in the opcode;
   // the comparison of ifc, breakc and setp goes into the mnemonic.
   std::uint32_t key = opcode;
-  if (opcode == OpcodeTex) {
+  if (opcode == D3DSIO_TEX) {
     key |= control << 16;
   } else if (HasComparison(opcode)) {
     if (Comparisons[control & 7] == nullptr || (control & ~7u) != 0) {
@@ -205,7 +181,7 @@ const InstructionForm& TokenDisassembler::FormOf(std::uint32_t instruction) {
   if (form == nullptr) {
     FailAt(at_, "unknown opcode %u (control 0x%02x) in %s", opcode, control, VersionNames[column_]);
   }
-  if (opcode == OpcodeSub && !IsLegacyPixelColumn(column_)) {
+  if (opcode == D3DSIO_SUB && !IsLegacyPixelColumn(column_)) {
     FailAt(at_, "sub is written as add in %s; opcode 3 has no assembly form there",
            VersionNames[column_]);
   }
@@ -243,18 +219,18 @@ void TokenDisassembler::AppendOperands(const InstructionForm& form, std::uint32_
   const bool vs11 = column_ == ColumnVs11;
   if (shape.destination) {
     const bool matrixRows =
-        vs11 && (opcode == OpcodeM4x3 || opcode == OpcodeM3x3 || opcode == OpcodeM3x2);
+        vs11 && (opcode == D3DSIO_M4x3 || opcode == D3DSIO_M3x3 || opcode == D3DSIO_M3x2);
     StartOperand(operands_);
     AppendDestination(cursor, matrixRows, operands_, resultModifiers);
   }
-  if ((instruction & PredicatedBit) != 0) AppendPredicate(cursor, predicate_);
+  if ((instruction & D3DSHADER_INSTRUCTION_PREDICATED) != 0) AppendPredicate(cursor, predicate_);
   if (form.shape == 'F' || form.shape == 'I' || form.shape == 'B') {
     AppendValues(form, cursor, operands_);
     return;
   }
   const bool scalarRead =
-      vs11 && (opcode == OpcodeRcp || opcode == OpcodeRsq || opcode == OpcodeExp ||
-               opcode == OpcodeLog || opcode == OpcodeExpp || opcode == OpcodeLogp);
+      vs11 && (opcode == D3DSIO_RCP || opcode == D3DSIO_RSQ || opcode == D3DSIO_EXP ||
+               opcode == D3DSIO_LOG || opcode == D3DSIO_EXPP || opcode == D3DSIO_LOGP);
   for (int i = 0; i < shape.sources; ++i) {
     StartOperand(operands_);
     AppendSource(cursor, scalarRead ? SourceUse::Vs11Scalar : SourceUse::Plain, operands_);
@@ -272,7 +248,7 @@ std::string TokenDisassembler::BuildWord(std::uint32_t at, const InstructionForm
     word += '_';
     word += Comparisons[control];
   }
-  if (opcode == OpcodeDcl) {
+  if (opcode == D3DSIO_DCL) {
     control = declaration & ~DeclarationBit;
     const std::uint32_t samplerType = (control >> 27) & 0xF;
     const std::uint32_t usage = control & 0xF;
@@ -319,9 +295,9 @@ void TokenDisassembler::ReadInstruction() {
     FailAt(at, "instruction token 0x%08x has reserved bits set", instruction);
   }
   const InstructionForm& form = FormOf(instruction);
-  const std::uint32_t length = (instruction >> LengthShift) & 0xF;
+  const std::uint32_t length = (instruction >> D3DSI_INSTLENGTH_SHIFT) & 0xF;
   OperandCursor cursor{tokens_, at + 1, count_, column_, "the stream ends inside an instruction"};
-  if (HasLengthField(column_)) {
+  if (HasInstructionLength(column_)) {
     if (length > count_ - at - 1) {
       FailAt(at, "instruction length %u runs past the end of the stream (tokens left: %u)", length,
              count_ - at - 1);
@@ -332,15 +308,15 @@ void TokenDisassembler::ReadInstruction() {
     FailAt(at, "instruction token 0x%08x has a length field, which %s does not have", instruction,
            VersionNames[column_]);
   }
-  if ((instruction & CoissueBit) != 0 && !IsLegacyPixelColumn(column_)) {
+  if ((instruction & D3DSI_COISSUE) != 0 && !IsLegacyPixelColumn(column_)) {
     FailAt(at, "co-issue is not in %s", VersionNames[column_]);
   }
-  if ((instruction & PredicatedBit) != 0 &&
+  if ((instruction & D3DSHADER_INSTRUCTION_PREDICATED) != 0 &&
       (column_ <= ColumnVs20 || (column_ >= ColumnPs11 && column_ <= ColumnPs20))) {
     FailAt(at, "predication is not in %s", VersionNames[column_]);
   }
   std::uint32_t declaration = 0;
-  if ((instruction & 0xFFFF) == OpcodeDcl) {
+  if ((instruction & 0xFFFF) == D3DSIO_DCL) {
     const std::uint32_t declarationAt = cursor.next;
     declaration = cursor.Take();
     if ((declaration & DeclarationBit) == 0) {
@@ -351,12 +327,12 @@ void TokenDisassembler::ReadInstruction() {
   operands_.clear();
   std::uint32_t resultModifiers = 0;
   AppendOperands(form, instruction, cursor, &resultModifiers);
-  if (HasLengthField(column_) && cursor.next != cursor.limit) {
+  if (HasInstructionLength(column_) && cursor.next != cursor.limit) {
     FailAt(at, "instruction length field says %u tokens, its operands take %u", length,
            cursor.next - at - 1);
   }
   const std::string& word = MnemonicWord(at, form, instruction, resultModifiers, declaration);
-  if ((instruction & CoissueBit) != 0) out_ += '+';
+  if ((instruction & D3DSI_COISSUE) != 0) out_ += '+';
   out_ += predicate_;
   out_ += word;
   out_ += operands_;

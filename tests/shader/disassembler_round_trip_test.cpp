@@ -128,7 +128,7 @@ TEST(DisassemblerRoundTrip, EveryInstructionOfEveryVersionWithEverySuffix) {
 }
 
 // The register operand as the first and last number a name takes.
-std::vector<std::string> RegisterWords(const RegisterNameView& entry) {
+std::vector<std::string> RegisterWords(const RegisterNameEntry& entry) {
   if (entry.count == 0) return {entry.name};
   const int count = entry.count < 0 ? -entry.count : entry.count;
   return {entry.name + std::string("0"), entry.name + std::to_string(count - 1)};
@@ -139,7 +139,7 @@ TEST(DisassemblerRoundTrip, EveryRegisterOfEveryVersionAsSourceAndDestination) {
     const std::string version = std::string(VersionNames[column]) + "\n";
     const char* address = IsVertexColumn(column) ? "a0.x" : "aL";
     for (int row = 0; row < RegisterNameCount(); ++row) {
-      const RegisterNameView entry = RegisterNameIn(row, column);
+      const RegisterNameEntry entry = RegisterNameIn(row, column);
       if (entry.count == -1) continue;
       for (const std::string& word : RegisterWords(entry)) {
         ExpectRoundTrip(version + "mov r0, " + word + "\nmov " + word + ", r1\n");
