@@ -1,5 +1,6 @@
 #include "shader/token_disassembler.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -39,7 +40,6 @@ constexpr ResultSuffix Shifts[] = {{0x01000000, "_x2"}, {0x02000000, "_x4"}, {0x
 constexpr ResultSuffix ResultFlags[] = {
     {0x00100000, "_sat"}, {0x00200000, "_pp"}, {0x00400000, "_centroid"}};
 constexpr std::uint32_t ShiftField = 0x0F000000;
-constexpr std::uint32_t ResultFlagField = 0x00F00000;
 
 bool HasComparison(std::uint32_t opcode) {
   return opcode == D3DSIO_IFC || opcode == D3DSIO_BREAKC || opcode == D3DSIO_SETP;
@@ -203,9 +203,7 @@ void TokenDisassembler::AppendValues(const InstructionForm& form, OperandCursor&
       std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(value));
       operands += text;
     } else {
-      float number = 0;
-      static_assert(sizeof number == sizeof value);
-      __builtin_memcpy(&number, &value, sizeof number);
+      const auto number = std::bit_cast<float>(value);
       if (std::isnan(number)) FailAt(at, "def value 0x%08x is not a number", value);
       AppendFloatLiteral(number, operands);
     }
