@@ -6,6 +6,7 @@
 #include "include/assemble_from_text.h"
 #include "platform/output_file.h"
 #include "tools/lumagrid_asm/asm_options.h"
+#include "tools/lumagrid_asm/disassemble_file.h"
 #include "tools/lumagrid_asm/file_include_handler.h"
 
 namespace {
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(AsmUsage, stdout);
   } else {
-    status = Run(options);
+    status = options.disassemble ? RunDisassembly(options) : Run(options);
   }
   if (!CloseStandardOutput("lumagrid-asm")) status = ExitFailed;
   return status;
