@@ -8,10 +8,12 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "expected_picture.h"
+#include "include/lumagrid_version.h"
 
 namespace {
 
@@ -193,6 +195,68 @@ TEST(Viewer, FailsWithStatusOneAndOneLine) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "lumagrid: \"" + missing + "\": cannot load the image (0x88760B59)\n");
   EXPECT_FALSE(std::ifstream(snapshot).good()) << "nothing may be presented";
+}
+
+// A file name with a double quote (or backslashes before one) reaches the
+// viewer whole: the decoys named by the text before the quote are never
+// opened.
+TEST(Viewer, ShowsExactlyTheFileWhoseNameHasAQuote) {
+  const std::string folder = testing::TempDir() + "lumagrid_quotes_" + std::to_string(getpid());
+  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+  const std::string shown = Corpus + "/png/basn2c08.png";
+  const std::string decoy = Corpus + "/ppm/hopper.ppm";
+  GreyPicture expected;
+  ASSERT_TRUE(ExpectedPicture(shown, "", &expected));
+  const auto copy = [](const std::string& from, const std::string& to) {
+    std::ofstream(to, std::ios::binary) << std::ifstream(from, std::ios::binary).rdbuf();
+  };
+  for (const std::string name : {"a\"b.png", "a\\\"b.png", "ends\\"}) {
+    copy(shown, folder + "/" + name);
+    for (const std::string decoyName : {"a", "a\\", "ends"}) copy(decoy, folder + "/" + decoyName);
+    const std::string snapshot = SnapshotPath("quote");
+    std::remove(snapshot.c_str());
+    // Single quotes keep every byte of the name for the shell.
+    const ViewerRun run = RunViewer(Quoted(folder + "/" + name), snapshot, "");
+    ASSERT_EQ(run.status, 0) << name << ": " << run.output;
+    ExpectShown(snapshot, expected);
+  }
+}
+
+struct OptionRun {
+  const char* arguments;
+  int status;
+  std::string outStart;  // the start of standard output
+  std::string err;       // all of standard error
+};
+
+// --help and --version answer on standard output; an unknown option is a
+// usage error with one line; after "--" a name starting with - is a file.
+TEST(Viewer, AnswersOptionsTheUnixWay) {
+  const OptionRun runs[] = {
+      {"--help", 0, "usage: lumagrid [--help | --version] [--] FILE\n", ""},
+      {"--version", 0, std::string("lumagrid ") + LumagridVersion + "\n", ""},
+      {"-x", 2, "",
+       "lumagrid: unknown option '-x' (usage: lumagrid [--help | --version] [--] FILE)\n"},
+      {"-- -x", 1, "", "lumagrid: \"-x\": cannot load the image (0x88760B59)\n"},
+  };
+  const std::string errFile = testing::TempDir() + "lumagrid_options_" + std::to_string(getpid());
+  for (const OptionRun& expected : runs) {
+    const std::string command = "cd '" + testing::TempDir() + "' && LUMAGRID_HEADLESS=1 " +
+                                LUMAGRID_BINARY_DIR + "/app/lumagrid " + expected.arguments +
+                                " 2>'" + errFile + "'";
+    ViewerRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) run.output += buffer;
+    const int status = pclose(pipe);
+    std::stringstream err;
+    err << std::ifstream(errFile).rdbuf();
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, expected.status) << expected.arguments;
+    EXPECT_EQ(run.output.rfind(expected.outStart, 0), 0u) << run.output;
+    EXPECT_EQ(err.str(), expected.err) << expected.arguments;
+  }
+  std::remove(errFile.c_str());
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
-const char AsmUsage[] =
+const char AsmSynopsis[] =
     "usage: lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] "
-    "FILE|-\n"
+    "[--] FILE|-";
+const char AsmHelp[] =
+    "usage: lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] "
+    "[--] FILE|-\n"
     "Assembles Direct3D 9 shader assembly text into a shader token stream.\n"
     "  -D NAME[=VALUE]  define a macro (empty when no value is given)\n"
     "  -I DIR           search DIR for included files\n"
@@ -12,6 +15,9 @@ const char AsmUsage[] =
     "  --no-validate    do not hand the tokens to the runtime's validator\n"
     "  -o OUT           write the tokens to OUT, little-endian\n"
     "  --hex            print the tokens on standard output, one per line\n"
+    "  --help           print this help and exit\n"
+    "  --version        print the version and exit\n"
+    "  --               the next argument is FILE, even if it starts with -\n"
     "  FILE|-           the source file, or - for standard input\n"
     "Messages go to standard error. Exit status: 0 success, 1 assembly failed, 2 usage error.\n";
 
@@ -43,6 +49,8 @@ bool ParseOption(int argc, char** argv, int* i, AsmOptions* options, std::string
   std::string value;
   if (arg == "--help") {
     options->help = true;
+  } else if (arg == "--version") {
+    options->version = true;
   } else if (arg == "-g") {
     options->debugInfo = true;
   } else if (arg == "--no-validate") {
@@ -76,9 +84,14 @@ bool ParseOption(int argc, char** argv, int* i, AsmOptions* options, std::string
 }  // namespace
 
 bool ParseAsmOptions(int argc, char** argv, AsmOptions* options, std::string* error) {
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (arg[0] == '-' && arg[1] != 0) {
+    if (!optionsEnded && std::strcmp(arg, "--") == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && arg[0] == '-' && arg[1] != 0) {
       if (!ParseOption(argc, argv, &i, options, error)) return false;
       continue;
     }
@@ -88,7 +101,7 @@ bool ParseAsmOptions(int argc, char** argv, AsmOptions* options, std::string* er
     }
     options->inputPath = arg;
   }
-  if (options->help) return true;
+  if (options->help || options->version) return true;
   if (options->inputPath.empty()) {
     *error = "no input file";
     return false;

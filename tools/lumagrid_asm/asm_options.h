@@ -1,5 +1,6 @@
 // The command line of lumagrid-asm:
-//   lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] FILE|-
+//   lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] [--] FILE|-
+//   lumagrid-asm --help | --version
 #pragma once
 
 #include <string>
@@ -14,10 +15,13 @@ struct AsmOptions {
   bool hex = false;                                         // --hex
   std::string outputPath;                                   // -o OUT, empty: none
   std::string inputPath;                                    // FILE, "-" for standard input
-  bool help = false;
+  bool help = false;                                        // --help
+  bool version = false;                                     // --version
 };
 
-extern const char AsmUsage[];
+// The one-line synopsis a usage error ends with, and the whole help text.
+extern const char AsmSynopsis[];
+extern const char AsmHelp[];
 
 // Reads argv; false with a reason in error for a usage error.
 bool ParseAsmOptions(int argc, char** argv, AsmOptions* options, std::string* error);
