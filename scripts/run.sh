@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the three programs in build/release and shows IMAGE (default: the
-# bundled sample picture) in four grey levels. Installs what is missing first.
+# Builds the three programs and the icons in build/release and shows IMAGE
+# (default: the bundled sample picture) in four grey levels. Installs what is
+# missing first.
 # Without a display the viewer runs headless and writes what it would show to
 # a PNG snapshot (LUMAGRID_SNAPSHOT, default build/release/snapshot.png), whose
 # path is printed.
@@ -17,7 +18,7 @@ if [[ ! -f "$image" ]]; then
 fi
 
 "$root/scripts/setup.sh"
-"$root/scripts/release_build.sh" lumagrid lumagrid-asm lumagrid-info
+"$root/scripts/release_build.sh" lumagrid lumagrid-asm lumagrid-info viewer_icons
 viewer="$build/app/lumagrid"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" || "${LUMAGRID_HEADLESS:-}" == 1 ]]; then
   snapshot=${LUMAGRID_SNAPSHOT:-"$build/snapshot.png"}
