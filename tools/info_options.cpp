@@ -1,6 +1,7 @@
 #include "tools/info_options.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 const char InfoSynopsis[] =
@@ -20,23 +21,18 @@ const char InfoHelp[] =
 
 namespace {
 
-// Exactly eight hexadecimal digits, alpha first.
+// Exactly eight hexadecimal digits, alpha first: no sign, prefix or spaces.
 bool ParseColorKey(const char* text, D3DCOLOR* key) {
   if (std::strlen(text) != 8) return false;
-  D3DCOLOR value = 0;
   for (const char* p = text; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (!std::isxdigit(c)) return false;
-    const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
-    value = value << 4 | static_cast<D3DCOLOR>(digit);
+    if (!std::isxdigit(static_cast<unsigned char>(*p))) return false;
   }
-  *key = value;
+  *key = static_cast<D3DCOLOR>(std::strtoul(text, nullptr, 16));
   return true;
 }
 
 // One option at argv[*i], with its value when it takes one.
-bool ParseOption(int argc, char** argv, int* i, InfoOptions* options, std::string* error,
-                 bool* keyGiven) {
+bool ParseOption(int argc, char** argv, int* i, InfoOptions* options, std::string* error) {
   const std::string option = argv[*i];
   const bool takesValue = option == "--png" || option == "--key";
   if (takesValue && *i + 1 >= argc) {
@@ -54,7 +50,7 @@ bool ParseOption(int argc, char** argv, int* i, InfoOptions* options, std::strin
       return false;
     }
   } else if (option == "--key") {
-    *keyGiven = true;
+    options->keyGiven = true;
     if (!ParseColorKey(argv[++*i], &options->key)) {
       *error = "--key needs eight hexadecimal digits, not '" + std::string(argv[*i]) + "'";
       return false;
@@ -66,9 +62,9 @@ bool ParseOption(int argc, char** argv, int* i, InfoOptions* options, std::strin
   return true;
 }
 
-bool CheckCombination(const InfoOptions& options, bool keyGiven, std::string* error) {
+bool CheckCombination(const InfoOptions& options, std::string* error) {
   if (options.help || options.version) return true;
-  if (keyGiven && options.pngPath.empty()) {
+  if (options.keyGiven && options.pngPath.empty()) {
     *error = "--key needs --png";
   } else if (options.files.empty()) {
     *error = "no input file";
@@ -84,16 +80,15 @@ bool CheckCombination(const InfoOptions& options, bool keyGiven, std::string* er
 
 bool ParseInfoOptions(int argc, char** argv, InfoOptions* options, std::string* error) {
   bool optionsEnded = false;
-  bool keyGiven = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
       options->files.emplace_back(arg);
     } else if (std::strcmp(arg, "--") == 0) {
       optionsEnded = true;
-    } else if (!ParseOption(argc, argv, &i, options, error, &keyGiven)) {
+    } else if (!ParseOption(argc, argv, &i, options, error)) {
       return false;
     }
   }
-  return CheckCombination(*options, keyGiven, error);
+  return CheckCombination(*options, error);
 }

@@ -12,6 +12,7 @@ struct InfoOptions {
   std::vector<std::string> files;  // FILE..., in order
   std::string pngPath;             // --png OUT, empty: describe the files
   D3DCOLOR key = 0;                // --key AARRGGBB, default none
+  bool keyGiven = false;           // --key was given (it needs --png)
   bool help = false;               // --help
   bool version = false;            // --version
 };
