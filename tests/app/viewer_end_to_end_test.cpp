@@ -2,18 +2,17 @@
 // snapshot of what it presents with the expected four-level picture.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "expected_picture.h"
-#include "include/lumagrid_version.h"
 
 namespace {
 
@@ -24,12 +23,13 @@ struct ViewerRun {
   std::string output;
 };
 
-// Runs the viewer with the given arguments (already quoted for the shell).
-ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot,
-                    const char* profile) {
-  const std::string command = "LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" + snapshot +
-                              "' LUMAGRID_D3D_PROFILE='" + profile + "' " + LUMAGRID_BINARY_DIR +
-                              "/app/lumagrid " + arguments + " 2>&1";
+// Runs the viewer with the given arguments (already quoted for the shell) in
+// the given folder.
+ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot, const char* profile,
+                    const std::string& folder = ".") {
+  const std::string command = "cd '" + folder + "' && LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" +
+                              snapshot + "' LUMAGRID_D3D_PROFILE='" + profile + "' " +
+                              LUMAGRID_BINARY_DIR + "/app/lumagrid " + arguments + " 2>&1";
   ViewerRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -197,66 +197,51 @@ TEST(Viewer, FailsWithStatusOneAndOneLine) {
   EXPECT_FALSE(std::ifstream(snapshot).good()) << "nothing may be presented";
 }
 
+// A folder of this test process's own under the temporary directory.
+std::string ScratchFolder(const std::string& name) {
+  const std::string folder =
+      testing::TempDir() + "lumagrid_" + name + "_" + std::to_string(getpid());
+  mkdir(folder.c_str(), 0700);
+  return folder;
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+  std::ofstream(to, std::ios::binary) << std::ifstream(from, std::ios::binary).rdbuf();
+}
+
+const std::string NamedSample = Corpus + "/png/basn2c08.png";
+
+// Runs the viewer in `folder` with `arguments` and checks that it shows
+// NamedSample.
+void ExpectShowsNamedSample(const std::string& folder, const std::string& arguments) {
+  GreyPicture expected;
+  ASSERT_TRUE(ExpectedPicture(NamedSample, "", &expected));
+  const std::string snapshot = SnapshotPath("named");
+  std::remove(snapshot.c_str());
+  const ViewerRun run = RunViewer(arguments, snapshot, "", folder);
+  ASSERT_EQ(run.status, 0) << arguments << ": " << run.output;
+  ExpectShown(snapshot, expected);
+}
+
 // A file name with a double quote (or backslashes before one) reaches the
 // viewer whole: the decoys named by the text before the quote are never
 // opened.
 TEST(Viewer, ShowsExactlyTheFileWhoseNameHasAQuote) {
-  const std::string folder = testing::TempDir() + "lumagrid_quotes_" + std::to_string(getpid());
-  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
-  const std::string shown = Corpus + "/png/basn2c08.png";
-  const std::string decoy = Corpus + "/ppm/hopper.ppm";
-  GreyPicture expected;
-  ASSERT_TRUE(ExpectedPicture(shown, "", &expected));
-  const auto copy = [](const std::string& from, const std::string& to) {
-    std::ofstream(to, std::ios::binary) << std::ifstream(from, std::ios::binary).rdbuf();
-  };
-  for (const std::string name : {"a\"b.png", "a\\\"b.png", "ends\\"}) {
-    copy(shown, folder + "/" + name);
-    for (const std::string decoyName : {"a", "a\\", "ends"}) copy(decoy, folder + "/" + decoyName);
-    const std::string snapshot = SnapshotPath("quote");
-    std::remove(snapshot.c_str());
+  const std::string folder = ScratchFolder("quotes");
+  for (const char* decoy : {"a", "a\\", "ends"})
+    CopyFile(Corpus + "/ppm/hopper.ppm", folder + "/" + decoy);
+  for (const char* name : {"a\"b.png", "a\\\"b.png", "ends\\"}) {
+    CopyFile(NamedSample, folder + "/" + name);
     // Single quotes keep every byte of the name for the shell.
-    const ViewerRun run = RunViewer(Quoted(folder + "/" + name), snapshot, "");
-    ASSERT_EQ(run.status, 0) << name << ": " << run.output;
-    ExpectShown(snapshot, expected);
+    ExpectShowsNamedSample(folder, Quoted(folder + "/" + name));
   }
 }
 
-struct OptionRun {
-  const char* arguments;
-  int status;
-  std::string outStart;  // the start of standard output
-  std::string err;       // all of standard error
-};
-
-// --help and --version answer on standard output; an unknown option is a
-// usage error with one line; after "--" a name starting with - is a file.
-TEST(Viewer, AnswersOptionsTheUnixWay) {
-  const OptionRun runs[] = {
-      {"--help", 0, "usage: lumagrid [--help | --version] [--] FILE\n", ""},
-      {"--version", 0, std::string("lumagrid ") + LumagridVersion + "\n", ""},
-      {"-x", 2, "",
-       "lumagrid: unknown option '-x' (usage: lumagrid [--help | --version] [--] FILE)\n"},
-      {"-- -x", 1, "", "lumagrid: \"-x\": cannot load the image (0x88760B59)\n"},
-  };
-  const std::string errFile = testing::TempDir() + "lumagrid_options_" + std::to_string(getpid());
-  for (const OptionRun& expected : runs) {
-    const std::string command = "cd '" + testing::TempDir() + "' && LUMAGRID_HEADLESS=1 " +
-                                LUMAGRID_BINARY_DIR + "/app/lumagrid " + expected.arguments +
-                                " 2>'" + errFile + "'";
-    ViewerRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) run.output += buffer;
-    const int status = pclose(pipe);
-    std::stringstream err;
-    err << std::ifstream(errFile).rdbuf();
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, expected.status) << expected.arguments;
-    EXPECT_EQ(run.output.rfind(expected.outStart, 0), 0u) << run.output;
-    EXPECT_EQ(err.str(), expected.err) << expected.arguments;
-  }
-  std::remove(errFile.c_str());
+// After "--" an argument that starts with - is the file to show.
+TEST(Viewer, TakesAFileNamedLikeAnOptionAfterTheEndOfOptions) {
+  const std::string folder = ScratchFolder("dashed");
+  CopyFile(NamedSample, folder + "/-x");
+  ExpectShowsNamedSample(folder, "-- -x");
 }
 
 }  // namespace

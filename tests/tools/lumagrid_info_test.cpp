@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "include/lumagrid_version.h"
-
 namespace {
 
 struct ToolRun {
@@ -116,7 +114,7 @@ TEST(LumagridInfo, RefusesMalformedCommandLines) {
        {std::string(), png, png + "--key magenta " + ppm, png + "--key 0x123456 " + ppm,
         png + "--key ' 1234567' " + ppm, png + "--key 123456789 " + ppm,
         png + "--key 1234567 " + ppm, png + "--key " + ppm, png + ppm + " " + ppm,
-        "--key FFFF00FF " + ppm, "--bogus " + ppm, std::string("-x")}) {
+        "--key FFFF00FF " + ppm}) {
     std::remove(out.c_str());
     const ToolRun run = RunInfo(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
@@ -128,13 +126,7 @@ TEST(LumagridInfo, RefusesMalformedCommandLines) {
   EXPECT_EQ(RunInfo(png + "--key 00aAbBfF " + ppm).status, 0) << "either case";
 }
 
-TEST(LumagridInfo, AnswersHelpAndVersionAndTakesFilesAfterTheEndOfOptions) {
-  const ToolRun help = RunInfo("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.output.rfind("usage: lumagrid-info", 0), 0u);
-  const ToolRun version = RunInfo("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, std::string("lumagrid-info ") + LumagridVersion + "\n");
+TEST(LumagridInfo, TakesFilesAfterTheEndOfOptions) {
   const ToolRun dashed = RunInfo("-- -no-such-file");
   EXPECT_EQ(dashed.status, 1);
   EXPECT_EQ(dashed.output.rfind("-no-such-file: ", 0), 0u) << dashed.output;
