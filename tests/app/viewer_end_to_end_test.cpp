@@ -212,11 +212,12 @@ void CopyFile(const std::string& from, const std::string& to) {
 const std::string NamedSample = Corpus + "/png/basn2c08.png";
 
 // Runs the viewer in `folder` with `arguments` and checks that it shows
-// NamedSample.
+// NamedSample; the snapshot goes into the folder, each test's own (ctest runs
+// tests side by side).
 void ExpectShowsNamedSample(const std::string& folder, const std::string& arguments) {
   GreyPicture expected;
   ASSERT_TRUE(ExpectedPicture(NamedSample, "", &expected));
-  const std::string snapshot = SnapshotPath("named");
+  const std::string snapshot = folder + "/snapshot.png";
   std::remove(snapshot.c_str());
   const ViewerRun run = RunViewer(arguments, snapshot, "", folder);
   ASSERT_EQ(run.status, 0) << arguments << ": " << run.output;
