@@ -6,6 +6,7 @@
 #include "include/assemble_from_text.h"
 #include "include/lumagrid_version.h"
 #include "tools/lumagrid_asm/asm_options.h"
+#include "tools/lumagrid_asm/disassemble_file.h"
 #include "tools/lumagrid_asm/file_include_handler.h"
 
 namespace {
@@ -90,5 +91,5 @@ int main(int argc, char** argv) {
     std::printf("lumagrid-asm %s\n", LumagridVersion);
     return ExitSuccess;
   }
-  return Run(options);
+  return options.disassemble ? RunDisassembly(options) : Run(options);
 }
