@@ -4,6 +4,7 @@
 
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -107,7 +108,8 @@ TEST(LumagridInfoPng, RefusesBadFiles) {
 // standard error, and no file written. A key is exactly eight hexadecimal
 // digits.
 TEST(LumagridInfo, RefusesMalformedCommandLines) {
-  const std::string out = testing::TempDir() + "lumagrid_info_usage.png";
+  const std::string out =
+      testing::TempDir() + "lumagrid_info_usage_" + std::to_string(getpid()) + ".png";
   const std::string ppm = Corpus + "/ppm/hopper.ppm";
   const std::string png = " --png '" + out + "' ";
   for (const std::string& arguments :
