@@ -10,6 +10,7 @@ log="$root/build/setup.log"
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libjpeg-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb libx11-dev xdotool
   file dpkg-dev groff-base man-db desktop-file-utils)
 
 missing=()
