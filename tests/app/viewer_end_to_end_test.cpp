@@ -25,13 +25,15 @@ struct ViewerRun {
   std::string output;
 };
 
-// Runs the viewer with the given arguments (already quoted for the shell),
-// headless unless `environment` (NAME=VALUE ... for the shell) says otherwise.
-// `shell` comes first on the command line ("timeout 10 env ", or statements
-// such as a ulimit).
+// Runs the viewer with the given arguments (already quoted for the shell) in
+// `folder`, headless unless `environment` (NAME=VALUE ... for the shell) says
+// otherwise. `shell` comes first on the viewer's command line ("timeout 10
+// env ", or statements such as a ulimit).
 ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot, const char* profile,
-                    const std::string& environment = "", const std::string& shell = "") {
-  const std::string command = "{ " + shell + "LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" + snapshot +
+                    const std::string& environment = "", const std::string& folder = ".",
+                    const std::string& shell = "") {
+  const std::string command = "cd '" + folder + "' && { " + shell +
+                              "LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" + snapshot +
                               "' LUMAGRID_D3D_PROFILE='" + profile + "' " + environment + " " +
                               LUMAGRID_BINARY_DIR + "/app/lumagrid " + arguments + "; } 2>&1";
   ViewerRun run;
@@ -230,7 +232,8 @@ TEST(Viewer, FailsWithStatusOneAndOneLine) {
 TEST(Viewer, RefusesAFifoWithoutWaiting) {
   const std::string fifo = testing::TempDir() + "lumagrid_fifo_" + std::to_string(getpid());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const ViewerRun run = RunViewer(Quoted(fifo), SnapshotPath("fifo"), "", "", "timeout 10 env ");
+  const ViewerRun run =
+      RunViewer(Quoted(fifo), SnapshotPath("fifo"), "", "", ".", "timeout 10 env ");
   std::remove(fifo.c_str());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "lumagrid: \"" + fifo + "\": cannot load the image (0x88760B59)\n");
@@ -258,12 +261,60 @@ TEST(Viewer, SnapshotNotWrittenFailsTheRun) {
 TEST(Viewer, FullDiskKeepsTheEarlierSnapshot) {
   const std::string snapshot = SnapshotPath("full_disk");
   std::ofstream(snapshot) << "earlier";
-  const ViewerRun run = RunViewer(Quoted(Corpus + "/ppm/hopper.ppm"), snapshot, "", "",
+  const ViewerRun run = RunViewer(Quoted(Corpus + "/ppm/hopper.ppm"), snapshot, "", "", ".",
                                   "trap '' XFSZ; ulimit -f 1; ");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "lumagrid: cannot write the snapshot " + snapshot + "\n");
   std::ifstream kept(snapshot);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == "earlier");
+}
+
+// A folder of this test process's own under the temporary directory.
+std::string ScratchFolder(const std::string& name) {
+  const std::string folder =
+      testing::TempDir() + "lumagrid_" + name + "_" + std::to_string(getpid());
+  mkdir(folder.c_str(), 0700);
+  return folder;
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+  std::ofstream(to, std::ios::binary) << std::ifstream(from, std::ios::binary).rdbuf();
+}
+
+const std::string NamedSample = Corpus + "/png/basn2c08.png";
+
+// Runs the viewer in `folder` with `arguments` and checks that it shows
+// NamedSample; the snapshot goes into the folder, each test's own (ctest runs
+// tests side by side).
+void ExpectShowsNamedSample(const std::string& folder, const std::string& arguments) {
+  GreyPicture expected;
+  ASSERT_TRUE(ExpectedPicture(NamedSample, "", &expected));
+  const std::string snapshot = folder + "/snapshot.png";
+  std::remove(snapshot.c_str());
+  const ViewerRun run = RunViewer(arguments, snapshot, "", "", folder);
+  ASSERT_EQ(run.status, 0) << arguments << ": " << run.output;
+  ExpectShown(snapshot, expected);
+}
+
+// A file name with a double quote (or backslashes before one) reaches the
+// viewer whole: the decoys named by the text before the quote are never
+// opened.
+TEST(Viewer, ShowsExactlyTheFileWhoseNameHasAQuote) {
+  const std::string folder = ScratchFolder("quotes");
+  for (const char* decoy : {"a", "a\\", "ends"})
+    CopyFile(Corpus + "/ppm/hopper.ppm", folder + "/" + decoy);
+  for (const char* name : {"a\"b.png", "a\\\"b.png", "ends\\"}) {
+    CopyFile(NamedSample, folder + "/" + name);
+    // Single quotes keep every byte of the name for the shell.
+    ExpectShowsNamedSample(folder, Quoted(folder + "/" + name));
+  }
+}
+
+// After "--" an argument that starts with - is the file to show.
+TEST(Viewer, TakesAFileNamedLikeAnOptionAfterTheEndOfOptions) {
+  const std::string folder = ScratchFolder("dashed");
+  CopyFile(NamedSample, folder + "/-x");
+  ExpectShowsNamedSample(folder, "-- -x");
 }
 
 // Four quadrants, one per level: black, grey 100, grey 160 and white.
