@@ -23,9 +23,12 @@ Cache& TheCache() {
 bool IdentifyFile(const MappedFile& file, FileIdentity* identity) {
   BY_HANDLE_FILE_INFORMATION information = {};
   if (!GetFileInformationByHandle(file.file, &information)) return false;
-  *identity = {information.dwVolumeSerialNumber,         information.nFileIndexHigh,
-               information.nFileIndexLow,                information.nFileSizeHigh,
-               information.nFileSizeLow,                 information.ftLastWriteTime.dwLowDateTime,
+  *identity = {information.dwVolumeSerialNumber,
+               information.nFileIndexHigh,
+               information.nFileIndexLow,
+               information.nFileSizeHigh,
+               information.nFileSizeLow,
+               information.ftLastWriteTime.dwLowDateTime,
                information.ftLastWriteTime.dwHighDateTime};
   return true;
 }

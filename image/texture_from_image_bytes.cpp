@@ -201,8 +201,8 @@ HRESULT TextureFromImageBytes(IDirect3DDevice9* device, LPCVOID bytes, UINT byte
     const HRESULT loaded =
         LoadImageRecord(image, static_cast<const BYTE*>(bytes), byteCount, info, TRUE);
     if (FAILED(loaded)) return loaded;
-    return TextureFromImageRecord(device, image, width, height, levels, usage, format, pool,
-                                  filter, mipFilter, colorKey, palette, texture);
+    return TextureFromImageRecord(device, image, width, height, levels, usage, format, pool, filter,
+                                  mipFilter, colorKey, palette, texture);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

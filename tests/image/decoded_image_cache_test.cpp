@@ -82,9 +82,9 @@ class DecodedImageReuse : public DeviceTest {
   Loaded Load(const std::string& path) {
     Loaded loaded;
     IDirect3DTexture9* texture = nullptr;
-    loaded.result = TextureFromImageFile(device, path.c_str(), OwnSize, OwnSize, 1, 0,
-                                         D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 1, 1, Magenta,
-                                         &loaded.info, nullptr, &texture);
+    loaded.result =
+        TextureFromImageFile(device, path.c_str(), OwnSize, OwnSize, 1, 0, D3DFMT_UNKNOWN,
+                             D3DPOOL_MANAGED, 1, 1, Magenta, &loaded.info, nullptr, &texture);
     if (texture == nullptr) return loaded;
     texture->GetLevelDesc(0, &loaded.level);
     D3DLOCKED_RECT locked = {};
