@@ -7,6 +7,7 @@
 #include "image/com_holder.h"
 #include "image/fill_palette.h"
 #include "image/load_image_record.h"
+#include "image/pixel_allocation.h"
 #include "image/texture_from_image_record.h"
 #include "image/texture_shape.h"
 #include "include/texture_from_image_file.h"
@@ -198,6 +199,7 @@ HRESULT TextureFromImageBytes(IDirect3DDevice9* device, LPCVOID bytes, UINT byte
   }
   try {
     ImageRecord image;
+    const TextureDecodeScope forTexture;
     const HRESULT loaded =
         LoadImageRecord(image, static_cast<const BYTE*>(bytes), byteCount, info, TRUE);
     if (FAILED(loaded)) return loaded;

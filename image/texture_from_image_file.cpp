@@ -3,6 +3,7 @@
 
 #include "image/decoded_image_cache.h"
 #include "image/load_image_record.h"
+#include "image/pixel_allocation.h"
 #include "image/texture_from_image_record.h"
 #include "include/texture_from_image_file.h"
 
@@ -20,6 +21,7 @@ HRESULT DecodeOrReuse(std::unique_ptr<DecodedImage>& image, bool identified, Ima
     return S_OK;
   }
   try {
+    const TextureDecodeScope forTexture;
     return LoadImageRecord(image->record, static_cast<const BYTE*>(image->file.view),
                            image->file.size, info, TRUE);
   } catch (const std::bad_alloc&) {
