@@ -140,12 +140,28 @@ class PairedCodec final : public PixelCodec {
   }
 
   void WritePairs(const FloatColor* in, BYTE* pairs) const {
-    for (UINT k = 0; k < pairWidth_ / 2; ++k) {
+    const UINT count = pairWidth_ / 2;
+    if (yuv_ && ownShift_ == 0) return WriteYuvPairs<0>(in, pairs, count);
+    if (yuv_) return WriteYuvPairs<8>(in, pairs, count);
+    for (UINT k = 0; k < count; ++k) {
       const FloatColor& p0 = in[2 * k];
       const FloatColor& p1 = in[2 * k + 1];
-      const PairBytes p = yuv_ ? ColorsToYuv(p0, p1)
-                               : PairBytes{ByteOf(p0.g), ByteOf(p1.g), ByteOf(p0.r), ByteOf(p0.b)};
-      StorePair(pairs + 4 * static_cast<size_t>(k), p);
+      StorePair(pairs + 4 * static_cast<size_t>(k),
+                PairBytes{ByteOf(p0.g), ByteOf(p1.g), ByteOf(p0.r), ByteOf(p0.b)});
+    }
+  }
+
+  // The luma and chroma bytes of whole rows, with the byte order fixed at
+  // compile time so that the loop vectorises.
+  template <unsigned kOwnShift>
+  static void WriteYuvPairs(const FloatColor* in, BYTE* pairs, UINT count) {
+    constexpr unsigned kSharedShift = 8 - kOwnShift;
+    for (UINT k = 0; k < count; ++k) {
+      const PairBytes p = ColorsToYuv(in[2 * k], in[2 * k + 1]);
+      const auto word =
+          static_cast<std::uint32_t>((p.own0 << kOwnShift) | (p.shared0 << kSharedShift) |
+                                     (((p.own1 << kOwnShift) | (p.shared1 << kSharedShift)) << 16));
+      std::memcpy(pairs + 4 * static_cast<size_t>(k), &word, 4);
     }
   }
 
