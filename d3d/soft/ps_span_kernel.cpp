@@ -43,62 +43,37 @@ enum class Work : std::uint8_t {
 };
 
 // The value of one lane; the same expressions as the interpreter's loops.
-float Evaluate(Work work, const float* x) {
-  switch (work) {
-    case Work::Negate:
-      return ps_lane::Modified(PsModifier::Negate, x[0]);
-    case Work::Abs:
-      return ps_lane::Modified(PsModifier::Abs, x[0]);
-    case Work::AbsNegate:
-      return ps_lane::Modified(PsModifier::AbsNegate, x[0]);
-    case Work::Saturate:
-      return ps_lane::Saturated(x[0]);
-    case Work::Frc:
-      return x[0] - std::floor(x[0]);
-    case Work::Add:
-      return x[0] + x[1];
-    case Work::Sub:
-      return x[0] - x[1];
-    case Work::Mul:
-      return x[0] * x[1];
-    case Work::Min:
-      return x[0] < x[1] ? x[0] : x[1];
-    case Work::Max:
-      return x[0] >= x[1] ? x[0] : x[1];
-    case Work::Mad:
-      return x[0] * x[1] + x[2];
-    case Work::Lrp:
-      return x[0] * (x[1] - x[2]) + x[2];
-    case Work::Cmp:
-      return x[0] >= 0.0f ? x[1] : x[2];
-    case Work::Dot3: {
-      float sum = x[0] * x[1];
-      sum += x[2] * x[3];
-      return sum + x[4] * x[5];
-    }
-    case Work::Dot4: {
-      float sum = x[0] * x[1];
-      sum += x[2] * x[3];
-      sum += x[4] * x[5];
-      return sum + x[6] * x[7];
-    }
-    case Work::Rcp:
-      return ps_lane::Reciprocal(x[0], x[0]);
-    case Work::Rsq:
-      return ps_lane::ReciprocalSqrt(x[0], x[0]);
-    case Work::Exp:
-      return ps_lane::Exp2(x[0], x[0]);
-    case Work::Log:
-      return ps_lane::Log2(x[0], x[0]);
-    case Work::Pow:
-      return ps_lane::Power(x[0], x[1]);
-    case Work::Sample:
-      break;
+template <Work W>
+float Apply(const float* x) {
+  if constexpr (W == Work::Negate) return ps_lane::Modified(PsModifier::Negate, x[0]);
+  if constexpr (W == Work::Abs) return ps_lane::Modified(PsModifier::Abs, x[0]);
+  if constexpr (W == Work::AbsNegate) return ps_lane::Modified(PsModifier::AbsNegate, x[0]);
+  if constexpr (W == Work::Saturate) return ps_lane::Saturated(x[0]);
+  if constexpr (W == Work::Frc) return x[0] - std::floor(x[0]);
+  if constexpr (W == Work::Add) return x[0] + x[1];
+  if constexpr (W == Work::Sub) return x[0] - x[1];
+  if constexpr (W == Work::Mul) return x[0] * x[1];
+  if constexpr (W == Work::Min) return x[0] < x[1] ? x[0] : x[1];
+  if constexpr (W == Work::Max) return x[0] >= x[1] ? x[0] : x[1];
+  if constexpr (W == Work::Mad) return x[0] * x[1] + x[2];
+  if constexpr (W == Work::Lrp) return x[0] * (x[1] - x[2]) + x[2];
+  if constexpr (W == Work::Cmp) return x[0] >= 0.0f ? x[1] : x[2];
+  if constexpr (W == Work::Dot3 || W == Work::Dot4) {
+    float sum = x[0] * x[1];
+    sum += x[2] * x[3];
+    sum += x[4] * x[5];
+    if constexpr (W == Work::Dot4) sum += x[6] * x[7];
+    return sum;
   }
-  return 0.0f;
+  if constexpr (W == Work::Rcp) return ps_lane::Reciprocal(x[0], x[0]);
+  if constexpr (W == Work::Rsq) return ps_lane::ReciprocalSqrt(x[0], x[0]);
+  if constexpr (W == Work::Exp) return ps_lane::Exp2(x[0], x[0]);
+  if constexpr (W == Work::Log) return ps_lane::Log2(x[0], x[0]);
+  if constexpr (W == Work::Pow) return ps_lane::Power(x[0], x[1]);
+  return 0.0f;  // Sample: the texture's, not computed here
 }
 
-int SourceCountOf(Work work) {
+constexpr int SourceCountOf(Work work) {
   switch (work) {
     case Work::Add:
     case Work::Sub:
@@ -120,49 +95,75 @@ int SourceCountOf(Work work) {
   }
 }
 
-// One lane loop per operation, the operation chosen outside the loop so that
-// each loop vectorises.
-template <typename Op>
-void Lanes(float* out, int count, const std::array<const float*, 8>& in, Op op) {
-  for (int i = 0; i < count; ++i) out[i] = op(in, i);
+// One loop over the lanes, the operation fixed at compile time so that it
+// vectorises.
+template <Work W>
+void Lanes(float* out, int count, const std::array<const float*, 8>& in) {
+  constexpr int kSources = SourceCountOf(W);
+  for (int i = 0; i < count; ++i) {
+    float lane[kSources];
+    for (int s = 0; s < kSources; ++s) lane[s] = in[static_cast<std::size_t>(s)][i];
+    out[i] = Apply<W>(lane);
+  }
 }
 
-void RunWork(Work work, float* out, int count, const std::array<const float*, 8>& x) {
-  using In = const std::array<const float*, 8>&;
+// Calls `visit` with the operation as a compile-time constant.
+template <typename Visit>
+auto Dispatch(Work work, Visit visit) {
+  using enum Work;
   switch (work) {
-    case Work::Sub:
-      return Lanes(out, count, x, [](In s, int i) { return s[0][i] - s[1][i]; });
-    case Work::Add:
-      return Lanes(out, count, x, [](In s, int i) { return s[0][i] + s[1][i]; });
-    case Work::Mul:
-      return Lanes(out, count, x, [](In s, int i) { return s[0][i] * s[1][i]; });
-    case Work::Mad:
-      return Lanes(out, count, x, [](In s, int i) { return s[0][i] * s[1][i] + s[2][i]; });
-    case Work::Cmp:
-      return Lanes(out, count, x, [](In s, int i) { return s[0][i] >= 0.0f ? s[1][i] : s[2][i]; });
-    case Work::Dot3:
-      return Lanes(out, count, x, [](In s, int i) {
-        float sum = s[0][i] * s[1][i];
-        sum += s[2][i] * s[3][i];
-        return sum + s[4][i] * s[5][i];
-      });
-    case Work::Min:
-      return Lanes(out, count, x,
-                   [](In s, int i) { return s[0][i] < s[1][i] ? s[0][i] : s[1][i]; });
-    case Work::Max:
-      return Lanes(out, count, x,
-                   [](In s, int i) { return s[0][i] >= s[1][i] ? s[0][i] : s[1][i]; });
-    case Work::Saturate:
-      return Lanes(out, count, x, [](In s, int i) { return ps_lane::Saturated(s[0][i]); });
-    default: {
-      float lane[8];
-      const int sources = SourceCountOf(work);
-      for (int i = 0; i < count; ++i) {
-        for (int s = 0; s < sources; ++s) lane[s] = x[static_cast<std::size_t>(s)][i];
-        out[i] = Evaluate(work, lane);
-      }
-    }
+    case Negate:
+      return visit.template operator()<Negate>();
+    case Abs:
+      return visit.template operator()<Abs>();
+    case AbsNegate:
+      return visit.template operator()<AbsNegate>();
+    case Saturate:
+      return visit.template operator()<Saturate>();
+    case Frc:
+      return visit.template operator()<Frc>();
+    case Add:
+      return visit.template operator()<Add>();
+    case Sub:
+      return visit.template operator()<Sub>();
+    case Mul:
+      return visit.template operator()<Mul>();
+    case Min:
+      return visit.template operator()<Min>();
+    case Max:
+      return visit.template operator()<Max>();
+    case Mad:
+      return visit.template operator()<Mad>();
+    case Lrp:
+      return visit.template operator()<Lrp>();
+    case Cmp:
+      return visit.template operator()<Cmp>();
+    case Dot3:
+      return visit.template operator()<Dot3>();
+    case Dot4:
+      return visit.template operator()<Dot4>();
+    case Rcp:
+      return visit.template operator()<Rcp>();
+    case Rsq:
+      return visit.template operator()<Rsq>();
+    case Exp:
+      return visit.template operator()<Exp>();
+    case Log:
+      return visit.template operator()<Log>();
+    case Pow:
+      return visit.template operator()<Pow>();
+    case Sample:
+      break;
   }
+  return visit.template operator()<Sample>();
+}
+
+float Evaluate(Work work, const float* x) {
+  return Dispatch(work, [x]<Work W>() { return Apply<W>(x); });
+}
+
+void RunWork(Work work, float* out, int count, const std::array<const float*, 8>& in) {
+  Dispatch(work, [&]<Work W>() { Lanes<W>(out, count, in); });
 }
 
 Work WorkOfModifier(PsModifier modifier) {
