@@ -6,7 +6,8 @@
 # ImageMagick (-colorspace Gray -posterize 4). Every tool runs LUMAGRID_RUNS
 # times (default 10), the tools taking turns so that a change in the machine's
 # load falls on all of them; prints mean, min and max wall time, the spread
-# (max / min), the peak resident memory and the ratios.
+# (max / min), the mean processor time (user + system, all threads), the peak
+# resident memory and the ratios of the mean wall times.
 # LUMAGRID_BASELINE_VIEWER=PATH adds another viewer binary (an older build)
 # to the same runs, for a before-and-after comparison.
 # Run through bench/compare.sh.
@@ -55,7 +56,7 @@ vips colourspace "\$1" "$work/bw.v" b-w && vips maplut "$work/bw.v" "$work/out.v
 SH
 chmod +x "$work/vips_grey"
 
-# Runs every tool `runs` times in turns; tool i's "wall_ms peak_kb" lines go
+# Runs every tool `runs` times in turns; tool i's "wall_ms peak_kb cpu_ms" lines go
 # to $work/times.i. Arguments: one quoted command per tool.
 measure_in_turns() {
   local run i
@@ -65,17 +66,18 @@ measure_in_turns() {
     for command in "$@"; do
       read -r -a argv <<<"$command"
       "$work/measure" "${argv[@]}" >/dev/null 2>"$work/last" || echo "failed: $command" >&2
-      tail -n 1 "$work/last" | awk '{ print $2, $3 }' >>"$work/times.$i"
+      tail -n 1 "$work/last" | awk '{ print $2, $3, $1 }' >>"$work/times.$i"
       i=$((i + 1))
     done
   done
 }
 
-# "mean min max peak_mb" of tool i.
+# "mean min max peak_mb cpu_mean" of tool i.
 statistics() {
   awk '{ sum += $1; if (NR == 1 || $1 < min) min = $1; if ($1 > max) max = $1
-         if ($2 > peak) peak = $2 }
-       END { printf "%.1f %.1f %.1f %.0f\n", sum / NR, min, max, peak / 1024 }' "$work/times.$1"
+         if ($2 > peak) peak = $2; cpu += $3 }
+       END { printf "%.1f %.1f %.1f %.0f %.1f\n", sum / NR, min, max, peak / 1024, cpu / NR }' \
+    "$work/times.$1"
 }
 
 djpeg=$(command -v djpeg)
@@ -104,11 +106,11 @@ for input in photo.jpg photo.png; do
     "4 bytes per pixel: $picture_mb MB), $runs runs each, load: $(cut -d' ' -f1-3 /proc/loadavg)"
   unset LUMAGRID_SNAPSHOT
   measure_in_turns "${commands[@]}"
-  printf '%-28s %9s %9s %9s %7s %8s\n' tool mean_ms min_ms max_ms spread peak_MB
+  printf '%-28s %9s %9s %9s %7s %9s %8s\n' tool mean_ms min_ms max_ms spread cpu_ms peak_MB
   for i in "${!names[@]}"; do
-    read -r mean min max peak < <(statistics "$i")
-    printf '%-28s %9.1f %9.1f %9.1f %7.2f %8d\n' "${names[$i]}" "$mean" "$min" "$max" \
-      "$(awk -v a="$max" -v b="$min" 'BEGIN { print a / b }')" "$peak"
+    read -r mean min max peak cpu < <(statistics "$i")
+    printf '%-28s %9.1f %9.1f %9.1f %7.2f %9.1f %8d\n' "${names[$i]}" "$mean" "$min" "$max" \
+      "$(awk -v a="$max" -v b="$min" 'BEGIN { print a / b }')" "$cpu" "$peak"
     echo "$mean $min $max $peak" >"$work/stats.$i"
   done
   bare=$((${#names[@]} - 3))
