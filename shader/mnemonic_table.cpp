@@ -314,3 +314,12 @@ int ClassifyMnemonic(const char* word, int column, MnemonicClass* out,
   *pendingError = 0;
   return terminal;
 }
+
+int MnemonicRowCount() {
+  return static_cast<int>(sizeof(MnemonicTable) / sizeof(MnemonicTable[0]));
+}
+
+MnemonicShape MnemonicRowIn(int row, int column) {
+  const MnemonicRow& entry = MnemonicTable[row];
+  return {entry.name, entry.opcode, CellOf(entry, column)};
+}

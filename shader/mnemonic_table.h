@@ -53,3 +53,16 @@ struct MnemonicClass {
 // fills out, or returns the identifier terminal and leaves out as it was.
 // pendingError becomes 0, MnemonicNotInVersion or MnemonicBadModifiers.
 int ClassifyMnemonic(const char* word, int column, MnemonicClass* out, std::uint32_t* pendingError);
+
+// The table as a reader of token streams sees it: row `row` (0 to
+// MnemonicRowCount - 1, the comparison-permission rows last) in version column
+// `column`. shape is the row's cell there: '.' not allowed, '0' to '5' no
+// destination or a destination and 0 to 4 sources, 'F', 'I', 'B' def, defi,
+// defb, 'S' and 'T' one or two sources without destination.
+struct MnemonicShape {
+  const char* name;
+  std::uint32_t opcode;
+  char shape;
+};
+int MnemonicRowCount();
+MnemonicShape MnemonicRowIn(int row, int column);

@@ -37,6 +37,10 @@ inline bool IsVertexColumn(int column) {
 inline bool IsLegacyPixelColumn(int column) {
   return column >= ColumnPs11 && column <= ColumnPs14;
 }
+// vs_2_0 and later, ps_2_0 and later carry the instruction length.
+inline bool HasInstructionLength(int column) {
+  return column != ColumnVs11 && !IsLegacyPixelColumn(column);
+}
 // vs_3_0, vs_3_sw, ps_3_0, ps_3_sw.
 inline bool IsModel3Column(int column) {
   return column == ColumnVs30 || column == ColumnVs3sw || column == ColumnPs30 ||

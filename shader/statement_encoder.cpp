@@ -25,11 +25,6 @@ constexpr std::uint32_t XyzMask = 0x00070000;
 constexpr std::uint32_t XyMask = 0x00030000;
 constexpr std::uint32_t WwwwSwizzle = 0x00FF0000;
 
-// vs_2_0 and later, ps_2_0 and later carry the instruction length.
-bool HasLengthField(int column) {
-  return column != ColumnVs11 && !IsLegacyPixelColumn(column);
-}
-
 bool IsDefinition(std::uint32_t opcode) {
   return opcode == OpcodeDef || opcode == OpcodeDefi || opcode == OpcodeDefb;
 }
@@ -260,7 +255,7 @@ HRESULT StatementEncoder::Encode() {
   if (s_.opcode == OpcodeIfCompare || s_.opcode == OpcodeBreakCompare || s_.opcode == OpcodeSetp) {
     instruction |= (s_.control & 7) << 16;
   }
-  if (HasLengthField(column_)) instruction |= (length - 1) << 24;
+  if (HasInstructionLength(column_)) instruction |= (length - 1) << 24;
   if (s_.predicate) instruction |= PredicatedBit;
   if (s_.coissue) instruction |= CoissueBit;
   const std::uint32_t start = tokens.Count();

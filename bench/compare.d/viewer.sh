@@ -125,3 +125,6 @@ for input in photo.jpg photo.png; do
       printf "spread: lumagrid max / min %.2f (target < 1.3)\n", hi / lo
       printf "memory: lumagrid peak / picture at 4 bytes per pixel %.2f (target <= 3)\n", mem / pic }'
 done
+
+# The same pictures on a real X server, fitted to a 1920 x 1080 screen.
+bash "$(dirname "${BASH_SOURCE[0]}")/desktop/viewer_on_x.sh"
