@@ -10,7 +10,7 @@ set -euo pipefail
 
 : "${LUMAGRID_BUILD:?run through bench/compare.sh}"
 source "$(dirname "${BASH_SOURCE[0]}")/../common/common.sh"
-install_missing xvfb libx11-dev libvips-tools
+install_missing xvfb libx11-dev
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
