@@ -142,7 +142,9 @@ void Saturate(float* d, int n) {
 
 }  // namespace
 
-PsMachine::PsMachine() : kernel_(std::make_unique<PsSpanKernel>()) {}
+// The span kernel is made with the first shader: draws without one allocate
+// nothing.
+PsMachine::PsMachine() = default;
 
 PsMachine::~PsMachine() = default;
 
@@ -164,6 +166,7 @@ void PsMachine::Prepare(const PsProgram& program, const float (*constants)[4], b
   FoldUniformModifiers();
   aliased_.clear();
   for (const PsInstruction& ins : program.code) aliased_.push_back(Aliased(ins) ? 1 : 0);
+  if (!interpretOnly && !kernel_) kernel_ = std::make_unique<PsSpanKernel>();
   compiled_ = !interpretOnly && kernel_->Compile(program, uniform_, varying_, ddy_);
 }
 
