@@ -1,5 +1,6 @@
-// MnemonicTable and ClassifyMnemonic: which instructions exist in which shader
-// version, with which operands. The lexer hook classifies every identifier
+// ClassifyMnemonic: which instructions exist in which shader version, with
+// which operands, read from the instruction table
+// (d3d/shader_instruction_table.h). The lexer hook classifies every identifier
 // after the version line; a word such as texld_pp or dcl_texcoord1 becomes an
 // instruction terminal plus the opcode, result modifiers and control value
 // the statement is built from.
@@ -10,37 +11,6 @@
 // Messages a failed classification leaves for the syntax-error report.
 constexpr std::uint32_t MnemonicNotInVersion = 2023;
 constexpr std::uint32_t MnemonicBadModifiers = 2024;
-
-// Result modifier bits, in destination-parameter position.
-constexpr std::uint32_t ResultSaturate = 0x00100000;
-constexpr std::uint32_t ResultPartialPrecision = 0x00200000;
-constexpr std::uint32_t ResultCentroid = 0x00400000;
-constexpr std::uint32_t ResultShiftMask = 0x0F000000;
-
-// Opcodes the assembler treats specially.
-constexpr std::uint32_t OpcodeAdd = 2;
-constexpr std::uint32_t OpcodeSub = 3;
-constexpr std::uint32_t OpcodeRcp = 6;
-constexpr std::uint32_t OpcodeRsq = 7;
-constexpr std::uint32_t OpcodeExp = 14;
-constexpr std::uint32_t OpcodeLog = 15;
-constexpr std::uint32_t OpcodeM4x3 = 21;
-constexpr std::uint32_t OpcodeM3x3 = 23;
-constexpr std::uint32_t OpcodeM3x2 = 24;
-constexpr std::uint32_t OpcodeDcl = 31;
-constexpr std::uint32_t OpcodeIf = 40;
-constexpr std::uint32_t OpcodeIfCompare = 41;
-constexpr std::uint32_t OpcodeBreak = 44;
-constexpr std::uint32_t OpcodeBreakCompare = 45;
-constexpr std::uint32_t OpcodeDefb = 47;
-constexpr std::uint32_t OpcodeDefi = 48;
-constexpr std::uint32_t OpcodeTexld = 66;
-constexpr std::uint32_t OpcodeExpp = 78;
-constexpr std::uint32_t OpcodeLogp = 79;
-constexpr std::uint32_t OpcodeDef = 81;
-constexpr std::uint32_t OpcodeDsx = 91;
-constexpr std::uint32_t OpcodeDsy = 92;
-constexpr std::uint32_t OpcodeSetp = 94;
 
 // What a successful classification yields for the statement.
 struct MnemonicClass {

@@ -11,7 +11,7 @@
 #include "include/assemble_from_text.h"
 #include "shader/message_log.h"
 #include "shader/mnemonic_table.h"
-#include "shader/shader_version.h"
+#include "d3d/shader_version_column.h"
 #include "shader/token_buffer.h"
 #include "shader/token_record.h"
 
