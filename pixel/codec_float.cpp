@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "d3d/half_float.h"
 #include "pixel/addressed_codec.h"
 #include "pixel/codec_members.h"
-#include "pixel/half_float.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <vector>
 
+#include "d3d/format_descriptor.h"
 #include "image/load_image_record.h"
-#include "tools/format_name.h"
 #include "tools/texture_png.h"
 
 namespace {

@@ -1,9 +1,11 @@
 #include "d3d/soft/texel_fetch.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "d3d/format_descriptor.h"
+#include "d3d/half_float.h"
 
 namespace d3dsoft {
 
@@ -44,28 +46,31 @@ void Set(float out[4], float r, float g, float b, float a) {
   out[3] = a;
 }
 
-// Packed formats: each layout names the shift and width of r, g, b, a; a
-// width of 0 reads as 0 for colour (1 when the format has no colour at all)
-// and 1 for alpha.
-struct Layout {
-  int rs, rb, gs, gb, bs, bb, as, ab;
-};
+// A field of a packed format as an unsigned normalised value; `absent` when
+// the format lacks it.
+float Field(std::uint32_t value, FormatField field, float absent) {
+  return field.bits ? Unorm(value, field.shift, field.bits) : absent;
+}
 
-template <typename T, Layout L>
+// Packed formats, laid out as the format table says: a missing colour reads
+// as 0, a missing alpha as 1.
+template <typename T, D3DFORMAT Format>
 void FetchPacked(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                  float out[4]) {
+  constexpr FormatFields f = FieldsOf(Format);
   const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
-  Set(out, L.rb ? Unorm(v, L.rs, L.rb) : 0.0f, L.gb ? Unorm(v, L.gs, L.gb) : 0.0f,
-      L.bb ? Unorm(v, L.bs, L.bb) : 0.0f, L.ab ? Unorm(v, L.as, L.ab) : 1.0f);
+  Set(out, Field(v, f.red, 0.0f), Field(v, f.green, 0.0f), Field(v, f.blue, 0.0f),
+      Field(v, f.alpha, 1.0f));
 }
 
 // Formats with fewer than three colour channels fill the missing ones with 1.
-template <typename T, Layout L>
+template <typename T, D3DFORMAT Format>
 void FetchPartial(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                   float out[4]) {
+  constexpr FormatFields f = FieldsOf(Format);
   const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
-  Set(out, L.rb ? Unorm(v, L.rs, L.rb) : 1.0f, L.gb ? Unorm(v, L.gs, L.gb) : 1.0f,
-      L.bb ? Unorm(v, L.bs, L.bb) : 1.0f, L.ab ? Unorm(v, L.as, L.ab) : 1.0f);
+  Set(out, Field(v, f.red, 1.0f), Field(v, f.green, 1.0f), Field(v, f.blue, 1.0f),
+      Field(v, f.alpha, 1.0f));
 }
 
 template <typename T, int Bits, int AlphaBits>
@@ -240,21 +245,21 @@ using U32 = std::uint32_t;
 using U64 = std::uint64_t;
 
 constexpr FormatFetch kFetches[] = {
-    {D3DFMT_A8R8G8B8, FetchPacked<U32, Layout{16, 8, 8, 8, 0, 8, 24, 8}>},
-    {D3DFMT_X8R8G8B8, FetchPacked<U32, Layout{16, 8, 8, 8, 0, 8, 0, 0}>},
-    {D3DFMT_A8B8G8R8, FetchPacked<U32, Layout{0, 8, 8, 8, 16, 8, 24, 8}>},
-    {D3DFMT_X8B8G8R8, FetchPacked<U32, Layout{0, 8, 8, 8, 16, 8, 0, 0}>},
+    {D3DFMT_A8R8G8B8, FetchPacked<U32, D3DFMT_A8R8G8B8>},
+    {D3DFMT_X8R8G8B8, FetchPacked<U32, D3DFMT_X8R8G8B8>},
+    {D3DFMT_A8B8G8R8, FetchPacked<U32, D3DFMT_A8B8G8R8>},
+    {D3DFMT_X8B8G8R8, FetchPacked<U32, D3DFMT_X8B8G8R8>},
     {D3DFMT_R8G8B8, FetchR8G8B8},
-    {D3DFMT_R5G6B5, FetchPacked<U16, Layout{11, 5, 5, 6, 0, 5, 0, 0}>},
-    {D3DFMT_X1R5G5B5, FetchPacked<U16, Layout{10, 5, 5, 5, 0, 5, 0, 0}>},
-    {D3DFMT_A1R5G5B5, FetchPacked<U16, Layout{10, 5, 5, 5, 0, 5, 15, 1}>},
-    {D3DFMT_A4R4G4B4, FetchPacked<U16, Layout{8, 4, 4, 4, 0, 4, 12, 4}>},
-    {D3DFMT_X4R4G4B4, FetchPacked<U16, Layout{8, 4, 4, 4, 0, 4, 0, 0}>},
-    {D3DFMT_R3G3B2, FetchPacked<U8, Layout{5, 3, 2, 3, 0, 2, 0, 0}>},
-    {D3DFMT_A8R3G3B2, FetchPacked<U16, Layout{5, 3, 2, 3, 0, 2, 8, 8}>},
-    {D3DFMT_A2B10G10R10, FetchPacked<U32, Layout{0, 10, 10, 10, 20, 10, 30, 2}>},
-    {D3DFMT_A2R10G10B10, FetchPacked<U32, Layout{20, 10, 10, 10, 0, 10, 30, 2}>},
-    {D3DFMT_G16R16, FetchPartial<U32, Layout{0, 16, 16, 16, 0, 0, 0, 0}>},
+    {D3DFMT_R5G6B5, FetchPacked<U16, D3DFMT_R5G6B5>},
+    {D3DFMT_X1R5G5B5, FetchPacked<U16, D3DFMT_X1R5G5B5>},
+    {D3DFMT_A1R5G5B5, FetchPacked<U16, D3DFMT_A1R5G5B5>},
+    {D3DFMT_A4R4G4B4, FetchPacked<U16, D3DFMT_A4R4G4B4>},
+    {D3DFMT_X4R4G4B4, FetchPacked<U16, D3DFMT_X4R4G4B4>},
+    {D3DFMT_R3G3B2, FetchPacked<U8, D3DFMT_R3G3B2>},
+    {D3DFMT_A8R3G3B2, FetchPacked<U16, D3DFMT_A8R3G3B2>},
+    {D3DFMT_A2B10G10R10, FetchPacked<U32, D3DFMT_A2B10G10R10>},
+    {D3DFMT_A2R10G10B10, FetchPacked<U32, D3DFMT_A2R10G10B10>},
+    {D3DFMT_G16R16, FetchPartial<U32, D3DFMT_G16R16>},
     {D3DFMT_A16B16G16R16, FetchA16B16G16R16},
     {D3DFMT_A8, FetchA8},
     {D3DFMT_L8, FetchLuminance<U8, 8, 0>},
@@ -287,18 +292,6 @@ constexpr FormatFetch kFetches[] = {
 };
 
 }  // namespace
-
-float HalfToFloat(std::uint16_t half) {
-  const std::uint32_t sign = static_cast<std::uint32_t>(half & 0x8000) << 16;
-  const std::uint32_t exponent = (half >> 10) & 0x1F;
-  const std::uint32_t mantissa = half & 0x3FF;
-  if (exponent == 0) {
-    const float value = std::ldexp(static_cast<float>(mantissa), -24);
-    return sign ? -value : value;
-  }
-  if (exponent == 31) return std::bit_cast<float>(sign | 0x7F800000 | (mantissa << 13));
-  return std::bit_cast<float>(sign | ((exponent + 112) << 23) | (mantissa << 13));
-}
 
 TexelFetch FindTexelFetch(D3DFORMAT format) {
   for (const FormatFetch& entry : kFetches) {

@@ -1,0 +1,20 @@
+#include "d3d/format_descriptor.h"
+
+namespace {
+
+constexpr std::string_view NamePrefix = "D3DFMT_";
+
+}  // namespace
+
+const char* FormatName(D3DFORMAT format) {
+  const FormatDescriptor* row = FindFormatDescriptor(format);
+  return row != nullptr ? row->name : "D3DFMT_UNKNOWN";
+}
+
+D3DFORMAT FormatOfName(std::string_view name) {
+  if (name.starts_with(NamePrefix)) name.remove_prefix(NamePrefix.size());
+  for (const FormatDescriptor& row : FormatDescriptors) {
+    if (std::string_view(row.name).substr(NamePrefix.size()) == name) return row.format;
+  }
+  return D3DFMT_UNKNOWN;
+}
