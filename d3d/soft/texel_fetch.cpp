@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "d3d/dxt_palette.h"
 #include "d3d/format_descriptor.h"
 #include "d3d/half_float.h"
 
@@ -174,64 +175,36 @@ const std::uint8_t* Block(const std::uint8_t* bits, std::uint32_t pitch, std::ui
   return bits + static_cast<std::size_t>(y / 4) * pitch + std::size_t{x / 4} * blockBytes;
 }
 
-float Channel565(std::uint32_t c, int k) {
-  static constexpr int kShift[3] = {11, 5, 0};
-  static constexpr int kBits[3] = {5, 6, 5};
-  return Unorm(c, kShift[k], kBits[k]);
+// Row-major position of texel (x, y) in its block.
+int TexelInBlock(std::uint32_t x, std::uint32_t y) {
+  return static_cast<int>((y & 3) * 4 + (x & 3));
 }
 
-// Colour of the texel in a DXT colour block. `threeColour` allows the
-// one-bit-alpha mode of DXT1 (c0 <= c1).
-void DecodeColourBlock(const std::uint8_t* block, std::uint32_t x, std::uint32_t y,
-                       bool threeColour, float out[4]) {
-  const std::uint32_t c0 = Load<std::uint16_t>(block);
-  const std::uint32_t c1 = Load<std::uint16_t>(block + 2);
-  const std::uint32_t indices = Load<std::uint32_t>(block + 4);
-  const std::uint32_t index = (indices >> (2 * ((y & 3) * 4 + (x & 3)))) & 3;
-  const bool fourColour = !threeColour || c0 > c1;
-  out[3] = 1.0f;
-  for (int k = 0; k < 3; ++k) {
-    const float a = Channel565(c0, k);
-    const float b = Channel565(c1, k);
-    float v = index == 0 ? a : index == 1 ? b : 0.0f;
-    if (index >= 2 && fourColour) v = index == 2 ? (2 * a + b) / 3.0f : (a + 2 * b) / 3.0f;
-    if (index == 2 && !fourColour) v = (a + b) / 2.0f;
-    out[k] = v;
-  }
-  if (index == 3 && !fourColour) Set(out, 0.0f, 0.0f, 0.0f, 0.0f);
+// Colour of the texel from a DXT colour block; only DXT1 blocks have the
+// three-colour mode.
+void FetchBlockColor(const std::uint8_t* block, int texel, bool allowThreeColors, float out[4]) {
+  const DxtColor c = DxtColorEntry(DxtWord(block), DxtWord(block + 2), DxtColorIndex(block, texel),
+                                   allowThreeColors);
+  Set(out, c.r, c.g, c.b, c.a);
 }
 
 void FetchDxt1(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                float out[4]) {
-  DecodeColourBlock(Block(bits, pitch, x, y, 8), x, y, true, out);
+  FetchBlockColor(Block(bits, pitch, x, y, 8), TexelInBlock(x, y), true, out);
 }
 
 void FetchDxt23(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                 float out[4]) {
   const std::uint8_t* block = Block(bits, pitch, x, y, 16);
-  DecodeColourBlock(block + 8, x, y, false, out);
-  const std::uint64_t alphas = Load<std::uint64_t>(block);
-  out[3] = Unorm(static_cast<std::uint32_t>(alphas >> (4 * ((y & 3) * 4 + (x & 3)))), 0, 4);
+  FetchBlockColor(block + 8, TexelInBlock(x, y), false, out);
+  out[3] = DxtExplicitAlpha(block, TexelInBlock(x, y));
 }
 
 void FetchDxt45(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                 float out[4]) {
   const std::uint8_t* block = Block(bits, pitch, x, y, 16);
-  DecodeColourBlock(block + 8, x, y, false, out);
-  const float a0 = block[0] * (1.0f / 255.0f);
-  const float a1 = block[1] * (1.0f / 255.0f);
-  std::uint64_t indices = 0;
-  std::memcpy(&indices, block + 2, 6);
-  const auto index = static_cast<int>((indices >> (3 * ((y & 3) * 4 + (x & 3)))) & 7);
-  if (index < 2) {
-    out[3] = index == 0 ? a0 : a1;
-  } else if (block[0] > block[1]) {
-    out[3] = (static_cast<float>(8 - index) * a0 + static_cast<float>(index - 1) * a1) / 7.0f;
-  } else if (index < 6) {
-    out[3] = (static_cast<float>(6 - index) * a0 + static_cast<float>(index - 1) * a1) / 5.0f;
-  } else {
-    out[3] = index == 6 ? 0.0f : 1.0f;
-  }
+  FetchBlockColor(block + 8, TexelInBlock(x, y), false, out);
+  out[3] = DxtAlphaEntry(block[0], block[1], DxtAlphaIndex(block, TexelInBlock(x, y)));
 }
 
 struct FormatFetch {
