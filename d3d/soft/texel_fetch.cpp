@@ -53,25 +53,16 @@ float Field(std::uint32_t value, FormatField field, float absent) {
   return field.bits ? Unorm(value, field.shift, field.bits) : absent;
 }
 
-// Packed formats, laid out as the format table says: a missing colour reads
-// as 0, a missing alpha as 1.
-template <typename T, D3DFORMAT Format>
+// Packed formats, laid out as the format table says. A missing alpha reads
+// as 1, a missing colour as AbsentColor: 0, or 1 for the formats with fewer
+// than three colour channels.
+template <typename T, D3DFORMAT Format, float AbsentColor = 0.0f>
 void FetchPacked(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                  float out[4]) {
   constexpr FormatFields f = FieldsOf(Format);
   const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
-  Set(out, Field(v, f.red, 0.0f), Field(v, f.green, 0.0f), Field(v, f.blue, 0.0f),
-      Field(v, f.alpha, 1.0f));
-}
-
-// Formats with fewer than three colour channels fill the missing ones with 1.
-template <typename T, D3DFORMAT Format>
-void FetchPartial(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
-                  float out[4]) {
-  constexpr FormatFields f = FieldsOf(Format);
-  const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
-  Set(out, Field(v, f.red, 1.0f), Field(v, f.green, 1.0f), Field(v, f.blue, 1.0f),
-      Field(v, f.alpha, 1.0f));
+  Set(out, Field(v, f.red, AbsentColor), Field(v, f.green, AbsentColor),
+      Field(v, f.blue, AbsentColor), Field(v, f.alpha, 1.0f));
 }
 
 template <typename T, int Bits, int AlphaBits>
@@ -232,7 +223,7 @@ constexpr FormatFetch kFetches[] = {
     {D3DFMT_A8R3G3B2, FetchPacked<U16, D3DFMT_A8R3G3B2>},
     {D3DFMT_A2B10G10R10, FetchPacked<U32, D3DFMT_A2B10G10R10>},
     {D3DFMT_A2R10G10B10, FetchPacked<U32, D3DFMT_A2R10G10B10>},
-    {D3DFMT_G16R16, FetchPartial<U32, D3DFMT_G16R16>},
+    {D3DFMT_G16R16, FetchPacked<U32, D3DFMT_G16R16, 1.0f>},
     {D3DFMT_A16B16G16R16, FetchA16B16G16R16},
     {D3DFMT_A8, FetchA8},
     {D3DFMT_L8, FetchLuminance<U8, 8, 0>},
