@@ -56,13 +56,14 @@ float Field(std::uint32_t value, FormatField field, float absent) {
 // Packed formats, laid out as the format table says. A missing alpha reads
 // as 1, a missing colour as AbsentColor: 0, or 1 for the formats with fewer
 // than three colour channels.
-template <typename T, D3DFORMAT Format, float AbsentColor = 0.0f>
+template <typename T, D3DFORMAT Format, int AbsentColor = 0>
 void FetchPacked(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                  float out[4]) {
   constexpr FormatFields f = FieldsOf(Format);
   const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
-  Set(out, Field(v, f.red, AbsentColor), Field(v, f.green, AbsentColor),
-      Field(v, f.blue, AbsentColor), Field(v, f.alpha, 1.0f));
+  constexpr auto absent = static_cast<float>(AbsentColor);
+  Set(out, Field(v, f.red, absent), Field(v, f.green, absent), Field(v, f.blue, absent),
+      Field(v, f.alpha, 1.0f));
 }
 
 template <typename T, int Bits, int AlphaBits>
@@ -223,7 +224,7 @@ constexpr FormatFetch kFetches[] = {
     {D3DFMT_A8R3G3B2, FetchPacked<U16, D3DFMT_A8R3G3B2>},
     {D3DFMT_A2B10G10R10, FetchPacked<U32, D3DFMT_A2B10G10R10>},
     {D3DFMT_A2R10G10B10, FetchPacked<U32, D3DFMT_A2R10G10B10>},
-    {D3DFMT_G16R16, FetchPacked<U32, D3DFMT_G16R16, 1.0f>},
+    {D3DFMT_G16R16, FetchPacked<U32, D3DFMT_G16R16, 1>},
     {D3DFMT_A16B16G16R16, FetchA16B16G16R16},
     {D3DFMT_A8, FetchA8},
     {D3DFMT_L8, FetchLuminance<U8, 8, 0>},
