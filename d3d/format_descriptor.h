@@ -298,6 +298,16 @@ constexpr FormatFields FieldsOf(D3DFORMAT format) {
           {row->shifts.alpha, row->bits.alpha}};
 }
 
+// The unit a format is stored in: texels across and down, and its bytes;
+// bytes 0 when the runtime cannot store the format or the code is unknown.
+struct FormatBlock {
+  UINT width = 1;
+  UINT height = 1;
+  UINT bytes = 0;
+};
+
+FormatBlock StorageBlockOf(D3DFORMAT format);
+
 // "D3DFMT_A8R8G8B8" and the like; "D3DFMT_UNKNOWN" for a code without a name.
 const char* FormatName(D3DFORMAT format);
 

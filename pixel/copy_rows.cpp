@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "d3d/format_descriptor.h"
 #include "pixel/copy_strategies.h"
 #include "pixel/format_layout_kind.h"
 #include "pixel/threshold_table.h"
@@ -24,7 +25,7 @@ BYTE* BlockRowAddress(const PixelBox& pixels, UINT blockRow, UINT slice, UINT bl
 CopyResult CopyBlockRows(const CopyJob& job) {
   if (!OnBlockGrid(job.destBox.box) || !OnBlockGrid(job.sourceBox.box))
     return CopyResult::DoesNotApply;
-  const UINT blockBytes = job.source.format == D3DFMT_DXT1 ? 8 : 16;
+  const UINT blockBytes = StorageBlockOf(job.source.format).bytes;
   const size_t rowBytes = static_cast<size_t>(job.source.width / 4) * blockBytes;
   for (UINT z = 0; z < job.source.depth; ++z) {
     for (UINT row = 0; row < job.source.height / 4; ++row) {

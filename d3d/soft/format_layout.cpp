@@ -5,20 +5,9 @@
 namespace d3dsoft {
 
 FormatLayout LayoutOf(D3DFORMAT format) {
-  const FormatDescriptor* row = FindFormatDescriptor(format);
-  switch (row != nullptr ? row->shape : FormatShape::None) {
-    case FormatShape::Texel:
-      return {1, 1, row->bits.bitsPerPixel / 8u};
-    case FormatShape::Pair:
-      return {2, 1, 4};
-    case FormatShape::Block8:
-      return {4, 4, 8};
-    case FormatShape::Block16:
-      return {4, 4, 16};
-    case FormatShape::None:
-      break;
-  }
-  return {};
+  const FormatBlock block = StorageBlockOf(format);
+  if (block.bytes == 0) return {};
+  return {block.width, block.height, block.bytes};
 }
 
 bool IsDepthFormat(D3DFORMAT format) {

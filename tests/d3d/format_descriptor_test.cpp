@@ -16,7 +16,8 @@ TEST(FormatDescriptorTest, RowsAreConsistent) {
     EXPECT_TRUE(codes.insert(row.format).second) << "code listed twice";
     EXPECT_EQ(std::string(row.name).rfind("D3DFMT_", 0), 0u);
     // The runtime accepts only what it can store.
-    if (row.uses != 0) {
+    // The runtime accepts, and DDS files hold, only what can be stored.
+    if (row.uses != 0 || row.dds.flags != 0) {
       EXPECT_NE(row.shape, FormatShape::None);
     }
     if (row.shape == FormatShape::Texel) {
