@@ -42,7 +42,7 @@ inline bool IsLegacyPixelColumn(int column) {
 }
 // Versions from vs_2_0 and ps_2_0 on count an instruction's parameter tokens
 // in its instruction token.
-inline bool HasLengthField(int column) {
+inline bool HasInstructionLength(int column) {
   return column != ColumnVs11 && !IsLegacyPixelColumn(column);
 }
 // vs_3_0, vs_3_sw, ps_3_0, ps_3_sw.

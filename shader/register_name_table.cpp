@@ -204,3 +204,19 @@ std::unique_ptr<OperandRecord> ResolveRegister(ShaderAssembler& assembler, const
   if (index) operand->relativeAddress = std::move(index->relativeAddress);
   return operand;
 }
+
+int RegisterRowCount() {
+  return static_cast<int>(sizeof(RegisterNameTable) / sizeof(RegisterNameTable[0]));
+}
+
+RegisterNameEntry RegisterRowIn(int row, int column) {
+  const RegisterRow& entry = RegisterNameTable[row];
+  RegisterNameEntry view{entry.name, entry.typeCode, entry.counts[column], entry.scalar, false, 0};
+  if (entry.typeCode <= FirstFixedCode) {
+    const FixedRegister& fixed = FixedRegisters[FirstFixedCode - entry.typeCode];
+    view.type = fixed.type;
+    view.fixed = true;
+    view.fixedNumber = fixed.number;
+  }
+  return view;
+}

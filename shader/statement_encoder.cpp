@@ -255,7 +255,7 @@ HRESULT StatementEncoder::Encode() {
   if (s_.opcode == D3DSIO_IFC || s_.opcode == D3DSIO_BREAKC || s_.opcode == D3DSIO_SETP) {
     instruction |= (s_.control << D3DSHADER_COMPARISON_SHIFT) & D3DSHADER_COMPARISON_MASK;
   }
-  if (HasLengthField(column_)) instruction |= (length - 1) << D3DSI_INSTLENGTH_SHIFT;
+  if (HasInstructionLength(column_)) instruction |= (length - 1) << D3DSI_INSTLENGTH_SHIFT;
   if (s_.predicate) instruction |= D3DSHADER_INSTRUCTION_PREDICATED;
   if (s_.coissue) instruction |= D3DSI_COISSUE;
   const std::uint32_t start = tokens.Count();

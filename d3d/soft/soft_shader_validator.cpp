@@ -198,7 +198,7 @@ std::size_t SoftShaderValidator::CheckInstruction(const DWORD* tokens, std::size
   const ShaderInstruction* rule = FindInstructionByOpcode(opcode, column_);
   if (IsParameter(token) || rule == nullptr) {
     Report(kFindingUnknownInstruction, "unknown instruction 0x%08X for this shader version", token);
-    return HasLengthField(column_) ? 1 + InstructionLength(token) : count;
+    return HasInstructionLength(column_) ? 1 + InstructionLength(token) : count;
   }
   Cursor cursor{tokens, count};
   unsigned destMask = 0;
@@ -207,7 +207,7 @@ std::size_t SoftShaderValidator::CheckInstruction(const DWORD* tokens, std::size
     Report(kFindingTruncated, "%s is missing operand tokens", FindingName(opcode));
     return count;
   }
-  const std::size_t expected = HasLengthField(column_) ? cursor.at - 1 : 0;
+  const std::size_t expected = HasInstructionLength(column_) ? cursor.at - 1 : 0;
   if (InstructionLength(token) != expected) {
     Report(kFindingLengthMismatch, "%s: length field %u, expected %u", FindingName(opcode),
            InstructionLength(token), static_cast<unsigned>(expected));

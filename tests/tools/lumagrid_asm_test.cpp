@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -121,6 +122,62 @@ TEST_F(LumagridAsmTest, UsageErrorsAndHelp) {
   EXPECT_EQ(help.out.rfind("usage: lumagrid-asm", 0), 0u);
   const ToolRun unreadable = Run("'" + scratch_ + "/missing.psh'");
   EXPECT_EQ(unreadable.status, 1);
+}
+
+const char ShaderForDisassembly[] =
+    "vs_2_x\n"
+    "dcl_texcoord1 v1\n"
+    "def c4, 0.5, 1, -2, 0.25\n"
+    "(!p0.y) mov r0.xy, c[a0.x + 4]\n";
+
+TEST_F(LumagridAsmTest, DisassemblesBinaryAndHexStreams) {
+  const std::string binary = scratch_ + "/shader.bin";
+  ASSERT_EQ(Run("--no-validate -o '" + binary + "' -", ShaderForDisassembly).status, 0);
+  const ToolRun fromFile = Run("--disassemble '" + binary + "'");
+  EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.out, ShaderForDisassembly);
+  const ToolRun hex = Run("--no-validate -g --hex -", ShaderForDisassembly);
+  const std::string text = scratch_ + "/shader.txt";
+  const ToolRun fromHex = Run("--disassemble -o '" + text + "' -", hex.out);
+  EXPECT_EQ(fromHex.status, 0) << fromHex.err;
+  EXPECT_EQ(fromHex.out, "");
+  EXPECT_EQ(ReadFile(text),
+            "vs_2_x\n"
+            "// debug information from Lumagrid Shader Assembler\n"
+            "dcl_texcoord1 v1  // line 2\n"
+            "def c4, 0.5, 1, -2, 0.25  // line 3\n"
+            "(!p0.y) mov r0.xy, c[a0.x + 4]  // line 4\n");
+  const ToolRun unwritable =
+      Run("--disassemble -o '" + scratch_ + "/missing/out.txt' '" + binary + "'");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(LumagridAsmTest, RefusedStreamsNameTheTokenAndLeaveNoOutputFile) {
+  struct BadInput {
+    std::string bytes;
+    const char* message;
+  };
+  const BadInput inputs[] = {
+      {std::string("\x00\x02\xff\xff\x01\x00", 6),
+       "token 1 (byte 4): the stream ends inside a token (2 bytes left)"},
+      {"ffff0200\n02000001\n800f0000\n80e40001\n",
+       "token 4 (byte 16): the stream has no end token"},
+      {"ffff0200\n02000063\n0000ffff\n", "token 1 (byte 4): unknown opcode 99"},
+      {"ffff0200\n0000fffe\nxyz\n", "token 2: 'x' is not a token of 1 to 8 hex digits"},
+  };
+  const std::string output = scratch_ + "/out.txt";
+  for (const BadInput& input : inputs) {
+    const ToolRun run = Run("--disassemble -o '" + output + "' -", input.bytes);
+    EXPECT_EQ(run.status, 1) << input.message;
+    EXPECT_EQ(run.err.rfind(std::string("lumagrid-asm: -: ") + input.message, 0), 0u) << run.err;
+    EXPECT_EQ(ReadFile(output), "") << input.message;
+  }
+  // Neither the output nor a temporary file beside it was left.
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_)) {
+    const std::string name = entry.path().filename();
+    EXPECT_TRUE(name == "in" || name == "out" || name == "err") << name;
+  }
 }
 
 }  // namespace

@@ -5,15 +5,20 @@
 const char AsmUsage[] =
     "usage: lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] "
     "FILE|-\n"
-    "Assembles Direct3D 9 shader assembly text into a shader token stream.\n"
+    "       lumagrid-asm --disassemble [-o OUT] FILE|-\n"
+    "Assembles Direct3D 9 shader assembly text into a shader token stream, and back.\n"
     "  -D NAME[=VALUE]  define a macro (empty when no value is given)\n"
     "  -I DIR           search DIR for included files\n"
     "  -g               add debug information (source lines) to the stream\n"
     "  --no-validate    do not hand the tokens to the runtime's validator\n"
     "  -o OUT           write the tokens to OUT, little-endian\n"
     "  --hex            print the tokens on standard output, one per line\n"
-    "  FILE|-           the source file, or - for standard input\n"
-    "Messages go to standard error. Exit status: 0 success, 1 assembly failed, 2 usage error.\n";
+    "  --disassemble    read a token stream (binary little-endian, or the --hex text)\n"
+    "                   and print its assembly text (with -o, write it to OUT)\n"
+    "  FILE|-           the source file (the token stream with --disassemble), or - for\n"
+    "                   standard input\n"
+    "Messages go to standard error. Exit status: 0 success, 1 assembly or disassembly failed,\n"
+    "2 usage error.\n";
 
 namespace {
 
@@ -49,6 +54,8 @@ bool ParseOption(int argc, char** argv, int* i, AsmOptions* options, std::string
     options->skipValidation = true;
   } else if (arg == "--hex") {
     options->hex = true;
+  } else if (arg == "--disassemble") {
+    options->disassemble = true;
   } else if (arg.rfind("-D", 0) == 0) {
     if (!OptionValue(argc, argv, i, &value) || !AddMacro(value, options)) {
       *error = "-D needs NAME[=VALUE]";

@@ -1,5 +1,6 @@
 // The command line of lumagrid-asm:
 //   lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] FILE|-
+//   lumagrid-asm --disassemble [-o OUT] FILE|-
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ struct AsmOptions {
   bool debugInfo = false;                                   // -g
   bool skipValidation = false;                              // --no-validate
   bool hex = false;                                         // --hex
+  bool disassemble = false;                                 // --disassemble
   std::string outputPath;                                   // -o OUT, empty: none
   std::string inputPath;                                    // FILE, "-" for standard input
   bool help = false;

@@ -5,6 +5,7 @@
 
 #include "include/assemble_from_text.h"
 #include "tools/lumagrid_asm/asm_options.h"
+#include "tools/lumagrid_asm/disassemble_file.h"
 #include "tools/lumagrid_asm/file_include_handler.h"
 
 namespace {
@@ -85,5 +86,5 @@ int main(int argc, char** argv) {
     std::fputs(AsmUsage, stdout);
     return ExitSuccess;
   }
-  return Run(options);
+  return options.disassemble ? RunDisassembly(options) : Run(options);
 }
