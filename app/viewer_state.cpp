@@ -13,11 +13,15 @@ void ReleaseAndClear(Object*& object) {
 
 }  // namespace
 
+void ReleasePictureObjects(ViewerState& state) {
+  ReleaseAndClear(state.pixelShader);
+  ReleaseAndClear(state.texture);
+  ReleaseAndClear(state.sprite);
+  ReleaseAndClear(state.device);
+}
+
 int ReleaseViewerState() {
-  ReleaseAndClear(viewerState.pixelShader);
-  ReleaseAndClear(viewerState.texture);
-  ReleaseAndClear(viewerState.sprite);
-  ReleaseAndClear(viewerState.device);
+  ReleasePictureObjects(viewerState);
   ReleaseAndClear(viewerState.direct3d);
   return 0;
 }

@@ -7,14 +7,23 @@
 
 struct ViewerState {
   IDirect3D9* direct3d = nullptr;
-  IDirect3DDevice9* device = nullptr;  // its back buffer has the image's size
+  // Its back buffer has the window's client size as the picture was opened:
+  // the picture's size, or smaller where the picture does not fit the screen.
+  IDirect3DDevice9* device = nullptr;
   SpriteRenderer* sprite = nullptr;
   IDirect3DTexture9* texture = nullptr;
   IDirect3DPixelShader9* pixelShader = nullptr;
+  UINT pictureWidth = 0;  // level 0 of the texture
+  UINT pictureHeight = 0;
+  UINT backBufferWidth = 0;
+  UINT backBufferHeight = 0;
 };
 
 extern ViewerState viewerState;
 
 // Releases, each only if present, and clears: pixelShader, texture, sprite,
-// device, direct3d. Returns 0.
+// device; the Direct3D object is left.
+void ReleasePictureObjects(ViewerState& state);
+
+// Releases the picture's objects, then direct3d. Returns 0.
 int ReleaseViewerState();

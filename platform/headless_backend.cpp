@@ -2,9 +2,12 @@
 // tests. Nobody can look at a headless window, so a visible window is asked
 // to close once something has been presented to it, or once the program has
 // nothing left to do, and the program ends by itself.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -12,8 +15,26 @@
 
 namespace {
 
-// The screen a headless program believes it has.
-constexpr SIZE HeadlessScreen = {1920, 1080};
+// The screen a headless program believes it has, unless LUMAGRID_SCREEN
+// names one.
+constexpr SIZE DefaultScreen = {1920, 1080};
+// Without LUMAGRID_SCREEN nothing limits a headless window: its work area is
+// as large as the largest size a WM_SIZE message can carry.
+constexpr LONG UnlimitedSide = 32767;
+
+// LUMAGRID_SCREEN=WIDTHxHEIGHT, each side from 1 to 32767.
+std::optional<SIZE> ScreenFromEnvironment() {
+  const char* text = std::getenv("LUMAGRID_SCREEN");
+  if (text == nullptr || text[0] == '\0') return std::nullopt;
+  unsigned width = 0, height = 0;
+  char end = 0;
+  if (std::sscanf(text, "%5ux%5u%c", &width, &height, &end) == 2 && width >= 1 && height >= 1 &&
+      width <= UnlimitedSide && height <= UnlimitedSide && std::isdigit(text[0])) {
+    return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+  }
+  std::fprintf(stderr, "lumagrid: LUMAGRID_SCREEN=%s is not WIDTHxHEIGHT; ignored\n", text);
+  return std::nullopt;
+}
 
 void RequestClose(Window& window) {
   if (window.closeRequested) return;
@@ -23,6 +44,8 @@ void RequestClose(Window& window) {
 
 class HeadlessBackend : public WindowBackend {
  public:
+  HeadlessBackend() : screen_(ScreenFromEnvironment()) {}
+
   void Created(Window& /*window*/) override {}
   void Destroyed(Window& /*window*/) override {}
   void Placed(Window& /*window*/) override {}
@@ -58,12 +81,18 @@ class HeadlessBackend : public WindowBackend {
   }
 
   int ShowMessageBox(Window* /*owner*/, LPCSTR text, LPCSTR caption, UINT type) override {
-    std::printf("%s\n%s\n", caption, text);
-    std::fflush(stdout);
-    return DefaultMessageBoxButton(type);
+    return PrintMessageBox(text, caption, type);
   }
 
-  SIZE ScreenSize() override { return HeadlessScreen; }
+  SIZE ScreenSize() override { return screen_.value_or(DefaultScreen); }
+
+  RECT WorkArea() override {
+    const SIZE area = screen_.value_or(SIZE{UnlimitedSide, UnlimitedSide});
+    return RECT{0, 0, area.cx, area.cy};
+  }
+
+ private:
+  std::optional<SIZE> screen_;
 };
 
 }  // namespace

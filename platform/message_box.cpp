@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include <cstdio>
+
 #include "platform/window_backend.h"
 
 namespace {
@@ -30,6 +32,12 @@ int DefaultMessageBoxButton(UINT type) {
   const std::vector<MessageBoxButton> buttons = MessageBoxButtons(type);
   const std::size_t index = (type & DefaultButtonMask) >> 8;
   return buttons[index < buttons.size() ? index : 0].id;
+}
+
+int PrintMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
+  std::printf("%s\n%s\n", caption, text);
+  std::fflush(stdout);
+  return DefaultMessageBoxButton(type);
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

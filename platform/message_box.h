@@ -44,3 +44,6 @@ struct MessageBoxButton {
 // The buttons of a box of that type, left to right, and which is the default.
 std::vector<MessageBoxButton> MessageBoxButtons(UINT type);
 int DefaultMessageBoxButton(UINT type);
+// A box where no screen can show it: caption and text on standard output,
+// answered with the default button.
+int PrintMessageBox(LPCSTR text, LPCSTR caption, UINT type);

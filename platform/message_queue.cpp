@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/last_error.h"
+#include "platform/termination_signals.h"
 #include "platform/window.h"
 #include "platform/window_backend.h"
 
@@ -68,6 +69,12 @@ std::optional<MSG> NextMessage(HWND filter, UINT filterMin, UINT filterMax) {
   return message;
 }
 
+// A termination signal closes every window as its close button would.
+void CloseWindowsOnTermination() {
+  if (!TakeTerminationRequest()) return;
+  for (Window* window : AllWindows()) PostToQueue(window->Handle(), WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -88,6 +95,7 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
     return -1;
   }
   for (;;) {
+    CloseWindowsOnTermination();
     if (std::optional<MSG> next = NextMessage(window, filterMin, filterMax)) {
       *message = *next;
       return message->message == WM_QUIT ? FALSE : TRUE;

@@ -7,26 +7,16 @@
 
 #include "platform/icons.h"
 #include "platform/message_box.h"
-#include "platform/message_queue.h"
+#include "platform/sdl_display_connection.h"
+#include "platform/sdl_events.h"
+#include "platform/termination_signals.h"
 #include "platform/window_backend.h"
 
 namespace {
 
-SDL_Window* NativeOf(const Window& window) {
-  return static_cast<SDL_Window*>(window.native);
-}
-
 // SDL cannot make a window of no size; such a client area shows as one pixel.
 int AtLeastOne(LONG value) {
   return std::max<LONG>(value, 1);
-}
-
-Window* WindowWithId(Uint32 id) {
-  SDL_Window* native = SDL_GetWindowFromID(id);
-  for (Window* window : AllWindows()) {
-    if (native != nullptr && NativeOf(*window) == native) return window;
-  }
-  return nullptr;
 }
 
 void SetIcon(SDL_Window* native, HICON icon) {
@@ -42,34 +32,13 @@ void SetIcon(SDL_Window* native, HICON icon) {
   SDL_FreeSurface(surface);
 }
 
-// The client area moved or was resized by the user or the window manager.
-void FollowNativeGeometry(Window& window) {
-  int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(NativeOf(window), &x, &y);
-  SDL_GetWindowSize(NativeOf(window), &width, &height);
-  const RECT frame = window.Frame();
-  const RECT outer{x - frame.left, y - frame.top, x + width + frame.right,
-                   y + height + frame.bottom};
-  PlaceWindow(window, outer, false);
-}
+// An event of the program's own that only wakes the wait for events.
+Uint32 wakeEventType = static_cast<Uint32>(-1);
 
-void HandleWindowEvent(const SDL_WindowEvent& event) {
-  Window* window = WindowWithId(event.windowID);
-  if (window == nullptr) return;
-  switch (event.event) {
-    case SDL_WINDOWEVENT_EXPOSED:
-      InvalidateRect(window->Handle(), nullptr, TRUE);
-      break;
-    case SDL_WINDOWEVENT_CLOSE:
-      PostToQueue(window->Handle(), WM_CLOSE, 0, 0);
-      break;
-    case SDL_WINDOWEVENT_MOVED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      FollowNativeGeometry(*window);
-      break;
-    default:
-      break;
-  }
+void WakeForTermination() {
+  SDL_Event event{};
+  event.type = wakeEventType;
+  SDL_PushEvent(&event);
 }
 
 Uint32 MessageBoxFlags(UINT type) {
@@ -85,7 +54,11 @@ Uint32 MessageBoxFlags(UINT type) {
 
 class SdlBackend : public WindowBackend {
  public:
-  ~SdlBackend() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  // The backend lives until the process ends, and the display connections
+  // end with it. SDL is not shut down: its shutdown puts Xlib's default error
+  // handler back and then reads the replies still due, and the default
+  // handler ends the process with status 1 on any refused request among them.
+  ~SdlBackend() override { SetTerminationWake(nullptr); }
 
   void Created(Window& window) override {
     const RECT frame = window.Frame();
@@ -143,7 +116,7 @@ class SdlBackend : public WindowBackend {
     SDL_Event event;
     if (!SDL_WaitEvent(&event)) return false;
     do {
-      if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
+      HandleSdlEvent(event);
     } while (SDL_PollEvent(&event));
     return true;
   }
@@ -164,7 +137,8 @@ class SdlBackend : public WindowBackend {
                                  data.data(),
                                  nullptr};
     int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return 0;
+    // A box the screen cannot show is printed, as without windows.
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return PrintMessageBox(text, caption, type);
     // Closing the box without a button answers as Cancel would, or OK alone.
     return pressed >= 0 ? pressed : (buttons.size() == 1 ? IDOK : IDCANCEL);
   }
@@ -174,11 +148,22 @@ class SdlBackend : public WindowBackend {
     if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return SIZE{0, 0};
     return SIZE{mode.w, mode.h};
   }
+
+  RECT WorkArea() override {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+      const SIZE screen = ScreenSize();
+      return RECT{0, 0, screen.cx, screen.cy};
+    }
+    return RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+  }
 };
 
 }  // namespace
 
 std::unique_ptr<WindowBackend> CreateSdlBackend() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (!OpenScreenVideo()) return nullptr;
+  wakeEventType = SDL_RegisterEvents(1);
+  if (wakeEventType != static_cast<Uint32>(-1)) SetTerminationWake(WakeForTermination);
   return std::make_unique<SdlBackend>();
 }

@@ -30,6 +30,8 @@ struct Window {
   // The part of the client area that needs painting; empty when valid.
   RECT update{};
   bool destroying = false;
+  // Set by DragAcceptFiles: dropped files arrive as WM_DROPFILES.
+  bool acceptsFiles = false;
   // Headless only: set once the backend has asked the window to close.
   bool closeRequested = false;
   // Headless only: the last picture presented, BGRA rows without padding,

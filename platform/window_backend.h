@@ -24,10 +24,13 @@ class WindowBackend {
   virtual bool WaitForEvents() = 0;
   virtual int ShowMessageBox(Window* owner, LPCSTR text, LPCSTR caption, UINT type) = 0;
   virtual SIZE ScreenSize() = 0;
+  // The part of the screen windows may cover: the screen less the desktop's
+  // panels, in screen coordinates.
+  virtual RECT WorkArea() = 0;
 };
 
 WindowBackend& Backend();
 
 std::unique_ptr<WindowBackend> CreateHeadlessBackend();
-// Null when SDL cannot start its video subsystem.
+// Null when SDL cannot start a video driver that shows windows on a screen.
 std::unique_ptr<WindowBackend> CreateSdlBackend();

@@ -85,3 +85,9 @@ int GetSystemMetrics(int index) {
       return 0;
   }
 }
+
+BOOL SystemParametersInfoA(UINT action, UINT /*param*/, LPVOID value, UINT /*winIni*/) {
+  if (action != SPI_GETWORKAREA || value == nullptr) return FALSE;
+  *static_cast<RECT*>(value) = Backend().WorkArea();
+  return TRUE;
+}

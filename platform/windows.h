@@ -64,6 +64,7 @@ constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_USER = 0x0400;
 constexpr WPARAM SIZE_RESTORED = 0;
 
@@ -99,6 +100,23 @@ constexpr int SM_CXSIZEFRAME = SM_CXFRAME;
 constexpr int SM_CYSIZEFRAME = SM_CYFRAME;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
+
+// Virtual keys; letters and digits are their upper-case ASCII codes.
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12;
+constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+
+// SystemParametersInfoA actions.
+constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 constexpr LONG ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr LONG ERROR_CLASS_ALREADY_EXISTS = 1410;
@@ -171,6 +189,8 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 // Grows a client rectangle into the outer rectangle of a window of that style.
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 int GetSystemMetrics(int index);
+// SPI_GETWORKAREA only: the screen less the desktop's panels, into a RECT.
+BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID value, UINT winIni);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Painting: a window whose update rectangle is not empty gets WM_PAINT once the
@@ -187,3 +207,8 @@ LRESULT DispatchMessageA(const MSG* message);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+
+// Keyboard: the state of a key as of the last key message taken from the
+// queue; the high bit is set while it is down. Known for VK_SHIFT,
+// VK_CONTROL and VK_MENU.
+std::int16_t GetKeyState(int key);

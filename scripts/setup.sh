@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libjpeg-dev libpng-dev zlib1g-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb libx11-dev xdotool)
 
 missing=()
 for package in "${packages[@]}"; do

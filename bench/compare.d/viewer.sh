@@ -90,3 +90,6 @@ for input in photo.jpg photo.png; do
       printf "ratios: lumagrid / two bare decodes %.2f (target <= 3); / libvips %.2f; / ImageMagick %.2f (targets < 1)\n", o/(2*b), o/v, o/m;
       printf "memory: lumagrid peak / picture at 4 bytes per pixel %.2f (target <= 4)\n", mem/pic }'
 done
+
+# The same pictures on a real X server, fitted to a 1920 x 1080 screen.
+bash "$(dirname "${BASH_SOURCE[0]}")/desktop/viewer_on_x.sh"

@@ -22,12 +22,13 @@ struct ViewerRun {
   std::string output;
 };
 
-// Runs the viewer with the given arguments (already quoted for the shell).
-ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot,
-                    const char* profile) {
+// Runs the viewer with the given arguments (already quoted for the shell),
+// headless unless `environment` (NAME=VALUE ... for the shell) says otherwise.
+ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot, const char* profile,
+                    const std::string& environment = "") {
   const std::string command = "LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" + snapshot +
-                              "' LUMAGRID_D3D_PROFILE='" + profile + "' " + LUMAGRID_BINARY_DIR +
-                              "/app/lumagrid " + arguments + " 2>&1";
+                              "' LUMAGRID_D3D_PROFILE='" + profile + "' " + environment + " " +
+                              LUMAGRID_BINARY_DIR + "/app/lumagrid " + arguments + " 2>&1";
   ViewerRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -193,6 +194,73 @@ TEST(Viewer, FailsWithStatusOneAndOneLine) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "lumagrid: \"" + missing + "\": cannot load the image (0x88760B59)\n");
   EXPECT_FALSE(std::ifstream(snapshot).good()) << "nothing may be presented";
+}
+
+// Four quadrants, one per level: black, grey 100, grey 160 and white.
+std::string QuadrantsFixture(int width, int height) {
+  const std::string path =
+      testing::TempDir() + "lumagrid_quadrants_" + std::to_string(getpid()) + ".bmp";
+  std::vector<BYTE> bgr;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int quadrant = (y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1);
+      bgr.insert(bgr.end(), 3, static_cast<BYTE>(std::vector<int>{0, 100, 160, 255}[quadrant]));
+    }
+  }
+  WriteBmp24(path, width, height, bgr);
+  return path;
+}
+
+// A picture larger than the screen LUMAGRID_SCREEN names is drawn whole into
+// the largest client area of its aspect that fits: 400 x 300 on a 216 x 181
+// screen (208 x 154 inside the frame) becomes 205 x 154.
+TEST(Viewer, FitsAPictureLargerThanTheScreen) {
+  const std::string snapshot = SnapshotPath("oversize");
+  const ViewerRun run =
+      RunViewer(Quoted(QuadrantsFixture(400, 300)), snapshot, "", "LUMAGRID_SCREEN=216x181");
+  ASSERT_EQ(run.status, 0) << run.output;
+  GreyPicture shown;
+  ASSERT_TRUE(ReadSnapshot(snapshot, &shown));
+  ASSERT_EQ(shown.width, 205u);
+  ASSERT_EQ(shown.height, 154u);
+  // Levels squared by the colour key's alpha, as for any picture with a key.
+  const int levels[4] = {0, 28, 113, 255};
+  for (int quadrant = 0; quadrant < 4; ++quadrant) {
+    const UINT x = (quadrant % 2 == 0 ? 1 : 3) * shown.width / 4;
+    const UINT y = (quadrant < 2 ? 1 : 3) * shown.height / 4;
+    EXPECT_EQ(shown.levels[y * shown.width + x], levels[quadrant]) << "quadrant " << quadrant;
+  }
+  for (int level : shown.levels) {
+    EXPECT_TRUE(level == 0 || level == 28 || level == 113 || level == 255) << level;
+  }
+}
+
+// Headless, nothing limits the window unless LUMAGRID_SCREEN does.
+TEST(Viewer, ShowsALargePictureAtItsSizeWithoutAScreen) {
+  const std::string snapshot = SnapshotPath("unlimited");
+  const ViewerRun run = RunViewer(Quoted(QuadrantsFixture(2400, 40)), snapshot, "");
+  ASSERT_EQ(run.status, 0) << run.output;
+  GreyPicture shown;
+  ASSERT_TRUE(ReadSnapshot(snapshot, &shown));
+  EXPECT_EQ(shown.width, 2400u);
+  EXPECT_EQ(shown.height, 40u);
+}
+
+// A display that names no server: one warning, then the program runs
+// without windows (the help text on standard output) instead of on an
+// invisible off-screen window.
+TEST(Viewer, DisplayWithoutAServerFallsBackToHeadless) {
+  const std::string environment = "LUMAGRID_HEADLESS= WAYLAND_DISPLAY= DISPLAY=:65000";
+  const std::string snapshot = SnapshotPath("no_server");
+  const ViewerRun help = RunViewer("", snapshot, "", environment);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.find("lumagrid: no display can be opened; running without windows\n"), 0u)
+      << help.output;
+  EXPECT_NE(help.output.find("Please drag and drop an image file on the icon."), std::string::npos);
+  const ViewerRun shown =
+      RunViewer(Quoted(Corpus + "/png/basn2c08.png"), snapshot, "", environment);
+  EXPECT_EQ(shown.status, 0) << shown.output;
+  EXPECT_TRUE(std::ifstream(snapshot).good());
 }
 
 }  // namespace
