@@ -1,11 +1,11 @@
-// Start-up of the viewer: take the image path from the command line, make the
-// window, the device at the size the window shows the image, the grey-level
-// shader, the texture and the sprite, show the window and run the message
-// loop.
+// Start-up of the viewer: take the image path (or an option) from the command
+// line, make the window, the device at the size the window shows the image,
+// the grey-level shader, the texture and the sprite, show the window and run
+// the message loop.
 #include <cstring>
 
 #include "app/failure_report.h"
-#include "app/quoted_path.h"
+#include "app/viewer_arguments.h"
 #include "app/viewer_icon.h"
 #include "app/viewer_picture.h"
 #include "app/viewer_state.h"
@@ -70,7 +70,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     MessageBoxA(nullptr, HelpText, HelpCaption, MB_OK);
     return 0;
   }
-  const LPCSTR quoted = QuotedPathOf(commandLine);
+  const ViewerArguments arguments = ParseViewerArguments(commandLine);
+  if (arguments.request != ViewerRequest::ShowFile) return AnswerWithoutWindow(arguments);
+  const LPCSTR quoted = arguments.path;
   const std::size_t length = std::strlen(quoted);
   if (length >= sizeof(path)) {
     return ReportFailure(quoted, PathTooLongText, PathTooLong);

@@ -177,10 +177,16 @@ void FillFromMemory(benchmark::State& state, const Format& f) {
 
 BENCHMARK_CAPTURE(BlockEncode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BlockEncode, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CodecEncode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CodecEncode, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FillFromMemory, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FillFromMemory, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
+// The codec shares wide rows of blocks with a helper thread: wall time is
+// what its callers wait.
+BENCHMARK_CAPTURE(CodecEncode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(CodecEncode, Dxt5SmoothAlpha, kDxt5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(FillFromMemory, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FillFromMemory, Dxt5SmoothAlpha, kDxt5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(CodecDecode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CodecDecode, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
 

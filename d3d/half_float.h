@@ -4,7 +4,12 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+
+#ifdef __F16C__
+#include <immintrin.h>
+#endif
 
 // Exact: every such half is a float.
 inline float HalfToFloat(std::uint16_t half) {
@@ -36,4 +41,30 @@ inline std::uint16_t FloatToHalf(float value) {
   std::uint32_t half = magnitude < kSmallestNormal ? denormal : normal;
   half = magnitude >= kSaturate ? 0x7FFFu : half;
   return static_cast<std::uint16_t>(sign | half);
+}
+
+// FloatToHalf over an array. With the processor's conversion instructions,
+// eight values at a time: below 65520 they round exactly as FloatToHalf does
+// (to nearest, ties to even); groups holding larger magnitudes, infinities or
+// NaNs take FloatToHalf, whose exponent 31 is no infinity.
+inline void FloatsToHalves(const float* in, std::uint16_t* out, std::size_t count) {
+  std::size_t i = 0;
+#ifdef __F16C__
+  const __m256 magnitudeBits = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256i firstUnsafe = _mm256_set1_epi32(0x477FF000);  // 65520
+  for (; i + 8 <= count; i += 8) {
+    const __m256 values = _mm256_loadu_ps(in + i);
+    const __m256i magnitude = _mm256_castps_si256(_mm256_and_ps(values, magnitudeBits));
+    // Signed comparison is right: magnitudes have the sign bit clear.
+    const __m256i unsafe =
+        _mm256_cmpgt_epi32(magnitude, _mm256_sub_epi32(firstUnsafe, _mm256_set1_epi32(1)));
+    if (_mm256_testz_si256(unsafe, unsafe)) {
+      const __m128i halves = _mm256_cvtps_ph(values, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), halves);
+    } else {
+      for (std::size_t k = i; k < i + 8; ++k) out[k] = FloatToHalf(in[k]);
+    }
+  }
+#endif
+  for (; i < count; ++i) out[i] = FloatToHalf(in[i]);
 }

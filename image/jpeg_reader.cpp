@@ -121,6 +121,7 @@ HRESULT Decode(JpegDecode& state, ImageRecord& record, const BYTE* bytes, UINT c
   }
   record.pixels = buffer;
   record.ownsPixels = TRUE;
+  PrepareForTexture(record);
   ReadRows(decoder, record, buffer);
   jpeg_finish_decompress(&decoder);
   jpeg_destroy_decompress(&decoder);

@@ -38,17 +38,6 @@ UINT LevelCount(const ImageRecord& record) {
   return levels;
 }
 
-void FillInfo(const ImageRecord& record, ImageInfo* info) {
-  std::memset(info, 0, sizeof(*info));
-  info->width = record.width;
-  info->height = record.height;
-  info->depth = record.depth;
-  info->levelCount = LevelCount(record);
-  info->format = PublicFormatOf(record.format);
-  info->resourceType = record.resourceType;
-  info->fileKind = record.fileKind;
-}
-
 void SetRegions(ImageRecord& record) {
   for (ImageRecord* face = &record; face != nullptr; face = face->nextFace) {
     for (ImageRecord* level = face; level != nullptr; level = level->nextLevel) {
@@ -59,6 +48,17 @@ void SetRegions(ImageRecord& record) {
 
 }  // namespace
 
+void DescribeImageRecord(const ImageRecord& record, ImageInfo* info) {
+  std::memset(info, 0, sizeof(*info));
+  info->width = record.width;
+  info->height = record.height;
+  info->depth = record.depth;
+  info->levelCount = LevelCount(record);
+  info->format = PublicFormatOf(record.format);
+  info->resourceType = record.resourceType;
+  info->fileKind = record.fileKind;
+}
+
 HRESULT LoadImageRecord(ImageRecord& record, const BYTE* bytes, UINT count, ImageInfo* info,
                         BOOL decodePixels) {
   if (bytes == nullptr || count == 0) return D3DERR_INVALIDCALL;
@@ -68,7 +68,7 @@ HRESULT LoadImageRecord(ImageRecord& record, const BYTE* bytes, UINT count, Imag
     record.fileKind = reader.kind;
     record.resourceType = D3DRTYPE_TEXTURE;
     if (SUCCEEDED(reader.read(record, bytes, count))) {
-      if (info != nullptr) FillInfo(record, info);
+      if (info != nullptr) DescribeImageRecord(record, info);
       SetRegions(record);
       return S_OK;
     }

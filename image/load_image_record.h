@@ -10,3 +10,6 @@
 // reader takes them. With neither info nor decodePixels nothing is read.
 HRESULT LoadImageRecord(ImageRecord& record, const BYTE* bytes, UINT count, ImageInfo* info,
                         BOOL decodePixels);
+
+// Describes a loaded record as LoadImageRecord did.
+void DescribeImageRecord(const ImageRecord& record, ImageInfo* info);

@@ -4,11 +4,33 @@
 
 #include <cstdlib>
 
+#include "platform/pixel_buffer.h"
+
 namespace {
 
 constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 
+thread_local bool decodingForTexture = false;
+
 }  // namespace
+
+TextureDecodeScope::TextureDecodeScope() : outer_(decodingForTexture) {
+  decodingForTexture = true;
+}
+
+TextureDecodeScope::~TextureDecodeScope() {
+  decodingForTexture = outer_;
+}
+
+void PrepareForTexture(const ImageRecord& record) {
+  const bool fills32Bits = record.format == D3DFMT_X8R8G8B8 || record.format == D3DFMT_A8R8G8B8 ||
+                           record.format == D3DFMT_R8G8B8;
+  if (!decodingForTexture || !fills32Bits || record.pixels == nullptr) return;
+  const std::uint64_t texture = std::uint64_t{record.width} * record.height * 4;
+  // The texture's rows are 4 bytes a pixel; the record's may be fewer.
+  PrepareForDecodedPicture(const_cast<BYTE*>(record.pixels),
+                           std::uint64_t{record.rowPitch} * record.height, texture);
+}
 
 BYTE* AllocatePixelBuffer(std::uint64_t bytes) {
   if (bytes == 0 || bytes > MaxPixelBufferBytes) return nullptr;

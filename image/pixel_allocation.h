@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "image/image_record.h"
 #include "platform/win32_types.h"
 
 // No single pixel buffer is larger than the largest texture the runtime makes
@@ -23,3 +24,21 @@ void FreePixelBuffer(const void* buffer);
 // the 32-bit fields of an image record, E_OUTOFMEMORY when it exceeds
 // MaxPixelBufferBytes, S_OK otherwise.
 HRESULT CheckPixelBufferSize(std::uint64_t bytes);
+
+// While one lives on a thread, the pictures decoded there become textures.
+class TextureDecodeScope {
+ public:
+  TextureDecodeScope();
+  ~TextureDecodeScope();
+  TextureDecodeScope(const TextureDecodeScope&) = delete;
+  TextureDecodeScope& operator=(const TextureDecodeScope&) = delete;
+
+ private:
+  bool outer_;
+};
+
+// Called by a reader once record.pixels is allocated and before it decodes
+// into them: in a TextureDecodeScope, a large picture of a format that fills
+// 32-bit textures has the idle core fault its buffer in ahead of the decoder
+// and prepare the texture's memory meanwhile.
+void PrepareForTexture(const ImageRecord& record);

@@ -214,6 +214,7 @@ HRESULT Decode(PngDecode& state, ImageRecord& record) {
   if (buffer == nullptr) return E_OUTOFMEMORY;
   record.pixels = buffer;
   record.ownsPixels = TRUE;
+  PrepareForTexture(record);
   state.rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * height));
   if (state.rows == nullptr) return E_OUTOFMEMORY;
   for (UINT y = 0; y < height; ++y) state.rows[y] = buffer + y * rowPitch;

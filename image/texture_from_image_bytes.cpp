@@ -7,6 +7,8 @@
 #include "image/com_holder.h"
 #include "image/fill_palette.h"
 #include "image/load_image_record.h"
+#include "image/pixel_allocation.h"
+#include "image/texture_from_image_record.h"
 #include "image/texture_shape.h"
 #include "include/texture_from_image_file.h"
 #include "pixel/filter_word.h"
@@ -159,7 +161,34 @@ HRESULT TextureFromRecord(IDirect3DDevice9* device, ImageRecord& image, TextureR
                              mipFilter, settings, texture);
 }
 
+// The palette decision changes the record's format while a texture is made;
+// the record is put back as decoded, for a later load that reuses it.
+class FormatKeeper {
+ public:
+  explicit FormatKeeper(ImageRecord& image) : image_(image), format_(image.format) {}
+  ~FormatKeeper() { image_.format = format_; }
+  FormatKeeper(const FormatKeeper&) = delete;
+  FormatKeeper& operator=(const FormatKeeper&) = delete;
+
+ private:
+  ImageRecord& image_;
+  D3DFORMAT format_;
+};
+
 }  // namespace
+
+HRESULT TextureFromImageRecord(IDirect3DDevice9* device, ImageRecord& image, UINT width,
+                               UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                               D3DPOOL pool, DWORD filter, DWORD mipFilter, DWORD colorKey,
+                               PALETTEENTRY* palette, IDirect3DTexture9** texture) {
+  try {
+    const FormatKeeper keeper(image);
+    const TextureRequest request = {width, height, levels, usage, format, pool};
+    return TextureFromRecord(device, image, request, filter, mipFilter, colorKey, palette, texture);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
 
 HRESULT TextureFromImageBytes(IDirect3DDevice9* device, LPCVOID bytes, UINT byteCount, UINT width,
                               UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -170,11 +199,12 @@ HRESULT TextureFromImageBytes(IDirect3DDevice9* device, LPCVOID bytes, UINT byte
   }
   try {
     ImageRecord image;
+    const TextureDecodeScope forTexture;
     const HRESULT loaded =
         LoadImageRecord(image, static_cast<const BYTE*>(bytes), byteCount, info, TRUE);
     if (FAILED(loaded)) return loaded;
-    const TextureRequest request = {width, height, levels, usage, format, pool};
-    return TextureFromRecord(device, image, request, filter, mipFilter, colorKey, palette, texture);
+    return TextureFromImageRecord(device, image, width, height, levels, usage, format, pool, filter,
+                                  mipFilter, colorKey, palette, texture);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

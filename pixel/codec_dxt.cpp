@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "pixel/codec_members.h"
 #include "pixel/dxt_block.h"
@@ -32,6 +34,26 @@ constexpr DxtFormat kDxtFormats[] = {
     {D3DFMT_DXT4, 16, DecodeDxt4Block, EncodeDxt4Blocks, 255.0f},
     {D3DFMT_DXT5, 16, DecodeDxt5Block, EncodeDxt5Blocks, 255.0f},
 };
+
+// A row of at least this many blocks is shared with a helper thread: each
+// block is encoded on its own, so the halves come out as the whole would.
+constexpr uint64_t kBlocksWorthAThread = 64;
+
+void EncodeBlocks(const DxtFormat& member, const FloatColor* texels, uint64_t count,
+                  uint8_t* blocks) {
+  if (count < kBlocksWorthAThread) return member.encode(texels, static_cast<int>(count), blocks);
+  // Split at a whole number of the encoder's groups of blocks.
+  const uint64_t half = (count / 2 + kDxtLanes - 1) / kDxtLanes * kDxtLanes;
+  std::thread helper;
+  try {
+    helper = std::thread(member.encode, texels + 16 * half, static_cast<int>(count - half),
+                         blocks + uint64_t{member.blockSize} * half);
+  } catch (const std::system_error&) {
+    return member.encode(texels, static_cast<int>(count), blocks);
+  }
+  member.encode(texels, static_cast<int>(half), blocks);
+  helper.join();
+}
 
 UINT RoundDown4(UINT v) {
   return v & ~3u;
@@ -216,7 +238,7 @@ void DxtCodec::CompressBlockRow(UINT top, UINT z, FloatColor* texels) {
     if (validColumns < 4 || validRows < 4)
       CompleteEdgeBlock(texels + 16 * b, validColumns, validRows);
   }
-  member_.encode(texels, static_cast<int>(blocksAcross_), BlockAddress(alignedLeft_, top, z));
+  EncodeBlocks(member_, texels, blocksAcross_, BlockAddress(alignedLeft_, top, z));
 }
 
 // A finished row of blocks gives its buffer to the next one if that has not started yet,

@@ -2,6 +2,7 @@
 // no threshold and no clamping; channels a format lacks read as 1.
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "d3d/half_float.h"
 #include "pixel/addressed_codec.h"
@@ -42,6 +43,12 @@ class FloatCodec final : public AddressedCodec<FloatCodec<Element, Channels>> {
   }
 
   void PackRow(const FloatColor* row, BYTE* pixels, UINT count, const float*) const {
+    if constexpr (std::is_same_v<Element, Half> && Channels == 4) {
+      // Four halves a pixel in r, g, b, a order: the row's floats in order.
+      static_assert(sizeof(FloatColor) == 4 * sizeof(float));
+      return FloatsToHalves(&row->r, reinterpret_cast<std::uint16_t*>(pixels),
+                            std::size_t{count} * 4);
+    }
     for (UINT x = 0; x < count; ++x) {
       const float v[4] = {row[x].r, row[x].g, row[x].b, row[x].a};
       Stored s[4];

@@ -81,7 +81,14 @@ class PairedCodec final : public PixelCodec {
   // partner pixels outside the box keep their values.
   void EncodeRow(UINT y, UINT z, FloatColor* row) override {
     const FloatColor* in = StartEncode(row, width);
-    if (FAILED(Address(box.top + y, box.front + z, pairWidth_ != width))) return;
+    if (pairWidth_ == width) {
+      // Whole pairs: straight to memory, with no stop in the row buffer.
+      WriteBack();
+      cached_ = false;
+      WritePairs(in, RowAddress(box.top + y, box.front + z));
+      return;
+    }
+    if (FAILED(Address(box.top + y, box.front + z, true))) return;
     std::copy_n(in, width, buffer_.get() + (box.left - pairLeft_));
     dirty_ = true;
   }
@@ -102,10 +109,12 @@ class PairedCodec final : public PixelCodec {
     return S_OK;
   }
 
-  BYTE* MemoryRow() const {
-    return data + static_cast<size_t>(rowPitch) * cachedRow_ +
-           static_cast<size_t>(slicePitch) * cachedSlice_ + static_cast<size_t>(pairLeft_) * 2;
+  BYTE* RowAddress(UINT row, UINT slice) const {
+    return data + static_cast<size_t>(rowPitch) * row + static_cast<size_t>(slicePitch) * slice +
+           static_cast<size_t>(pairLeft_) * 2;
   }
+
+  BYTE* MemoryRow() const { return RowAddress(cachedRow_, cachedSlice_); }
 
   void ReadPairs() {
     const BYTE* pairs = MemoryRow();
@@ -126,16 +135,34 @@ class PairedCodec final : public PixelCodec {
 
   void WriteBack() {
     if (!dirty_ || !buffer_) return;
-    BYTE* pairs = MemoryRow();
-    const FloatColor* in = buffer_.get();
-    for (UINT k = 0; k < pairWidth_ / 2; ++k) {
+    WritePairs(buffer_.get(), MemoryRow());
+    dirty_ = false;
+  }
+
+  void WritePairs(const FloatColor* in, BYTE* pairs) const {
+    const UINT count = pairWidth_ / 2;
+    if (yuv_ && ownShift_ == 0) return WriteYuvPairs<0>(in, pairs, count);
+    if (yuv_) return WriteYuvPairs<8>(in, pairs, count);
+    for (UINT k = 0; k < count; ++k) {
       const FloatColor& p0 = in[2 * k];
       const FloatColor& p1 = in[2 * k + 1];
-      const PairBytes p = yuv_ ? ColorsToYuv(p0, p1)
-                               : PairBytes{ByteOf(p0.g), ByteOf(p1.g), ByteOf(p0.r), ByteOf(p0.b)};
-      StorePair(pairs + 4 * static_cast<size_t>(k), p);
+      StorePair(pairs + 4 * static_cast<size_t>(k),
+                PairBytes{ByteOf(p0.g), ByteOf(p1.g), ByteOf(p0.r), ByteOf(p0.b)});
     }
-    dirty_ = false;
+  }
+
+  // The luma and chroma bytes of whole rows, with the byte order fixed at
+  // compile time so that the loop vectorises.
+  template <unsigned kOwnShift>
+  static void WriteYuvPairs(const FloatColor* in, BYTE* pairs, UINT count) {
+    constexpr unsigned kSharedShift = 8 - kOwnShift;
+    for (UINT k = 0; k < count; ++k) {
+      const PairBytes p = ColorsToYuv(in[2 * k], in[2 * k + 1]);
+      const auto word =
+          static_cast<std::uint32_t>((p.own0 << kOwnShift) | (p.shared0 << kSharedShift) |
+                                     (((p.own1 << kOwnShift) | (p.shared1 << kSharedShift)) << 16));
+      std::memcpy(pairs + 4 * static_cast<size_t>(k), &word, 4);
+    }
   }
 
   PairBytes LoadPair(const BYTE* p) const {

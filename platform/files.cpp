@@ -66,6 +66,15 @@ std::int64_t SizeOf(int descriptor) {
   return status.st_size;
 }
 
+// Seconds and nanoseconds since 1970 as 100 ns units since 1601.
+FILETIME FileTimeOf(const struct timespec& time) {
+  constexpr std::uint64_t kUnitsFrom1601To1970 = 116444736000000000ull;
+  const std::uint64_t units = kUnitsFrom1601To1970 +
+                              static_cast<std::uint64_t>(time.tv_sec) * 10000000ull +
+                              static_cast<std::uint64_t>(time.tv_nsec) / 100;
+  return {static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
+}
+
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/,
@@ -100,6 +109,30 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
   if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(static_cast<std::uint64_t>(size) >> 32);
   SetLastError(ERROR_SUCCESS);
   return static_cast<DWORD>(size);
+}
+
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  const FileObject* object = KernelObjectOf<FileObject>(file);
+  struct stat status {};
+  if (object == nullptr || information == nullptr || fstat(object->descriptor, &status) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  const auto device = static_cast<std::uint64_t>(status.st_dev);
+  const auto index = static_cast<std::uint64_t>(status.st_ino);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  *information = {FILE_ATTRIBUTE_NORMAL,
+                  FileTimeOf(status.st_ctim),
+                  FileTimeOf(status.st_atim),
+                  FileTimeOf(status.st_mtim),
+                  static_cast<DWORD>(device ^ (device >> 32)),
+                  static_cast<DWORD>(size >> 32),
+                  static_cast<DWORD>(size),
+                  static_cast<DWORD>(status.st_nlink),
+                  static_cast<DWORD>(index >> 32),
+                  static_cast<DWORD>(index)};
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
 }
 
 HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* /*security*/, DWORD protect,

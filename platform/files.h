@@ -28,6 +28,30 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, SECURITY_ATTRIBUT
 // The low 32 bits of the size; the high ones go to `sizeHigh` when given.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
+// What identifies an open file and its version: the volume and index name the
+// file (device and inode), the size and last write time tell its versions apart.
+// Times count 100 ns units since 1601-01-01.
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+
+// FALSE with the last error set for a handle that is no open file.
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
+
 // A mapping of the file's first `maximumSize` bytes (0 and 0: the whole file).
 // Null on failure; an empty file cannot be mapped (ERROR_FILE_INVALID).
 HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protect,

@@ -52,6 +52,11 @@ class HeadlessBackend : public WindowBackend {
   void VisibilityChanged(Window& /*window*/) override {}
 
   void Present(Window& window, const BYTE* bgra, UINT width, UINT height, UINT pitch) override {
+    if (headlessKeepsPresented) Keep(window, bgra, width, height, pitch);
+    if (window.visible) RequestClose(window);
+  }
+
+  static void Keep(Window& window, const BYTE* bgra, UINT width, UINT height, UINT pitch) {
     const std::uint64_t bytes = std::uint64_t{width} * 4 * height;
     if (window.presented.size() != bytes && FAILED(window.presented.Allocate(bytes))) return;
     for (UINT y = 0; y < height; ++y) {
@@ -66,7 +71,6 @@ class HeadlessBackend : public WindowBackend {
     }
     window.presentedWidth = width;
     window.presentedHeight = height;
-    if (window.visible) RequestClose(window);
   }
 
   bool WaitForEvents() override {
@@ -96,6 +100,8 @@ class HeadlessBackend : public WindowBackend {
 };
 
 }  // namespace
+
+bool headlessKeepsPresented = false;
 
 std::unique_ptr<WindowBackend> CreateHeadlessBackend() {
   return std::make_unique<HeadlessBackend>();

@@ -3,10 +3,22 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr uint64_t kHugePage = uint64_t{2} << 20;
+// Pictures below this are quick to touch: no thread is worth starting.
+constexpr uint64_t kPreparedPictureBytes = uint64_t{16} << 20;
+// Memory left for recycling: the last few buffers.
+constexpr std::size_t kKeptBuffers = 2;
+// Faulting in a range this large at a time keeps the helper just ahead of a
+// decoder.
+constexpr uint64_t kFaultStep = uint64_t{8} << 20;
 
 uint64_t RoundToHugePages(uint64_t bytes) {
   return (bytes + kHugePage - 1) & ~(kHugePage - 1);
@@ -37,19 +49,128 @@ void Unmap(BYTE* data, uint64_t bytes) {
   }
 }
 
+// Writes fault pages in without changing what they hold (so a decoder may
+// be writing the same range).
+void FaultIn(BYTE* data, uint64_t bytes) {
+  for (uint64_t done = 0; done < bytes; done += kFaultStep) {
+    const uint64_t step = bytes - done < kFaultStep ? bytes - done : kFaultStep;
+    if (madvise(data + done, step, MADV_POPULATE_WRITE) != 0) return;
+  }
+}
+
+struct KeptBuffer {
+  BYTE* data;
+  uint64_t rounded;  // bytes mapped
+  bool dirty;        // written since it was mapped
+};
+
+// The buffers kept for recycling and the one helper thread that prepares
+// them; the helper is joined before anything is taken, and at exit.
+class RecycledMemory {
+ public:
+  ~RecycledMemory() {
+    Finish();
+    for (const KeptBuffer& kept : kept_) munmap(kept.data, kept.rounded);
+  }
+
+  BYTE* Take(uint64_t bytes) {
+    Finish();
+    const uint64_t rounded = RoundToHugePages(bytes);
+    KeptBuffer found{nullptr, 0, false};
+    {
+      const std::lock_guard<std::mutex> guard(lock_);
+      for (auto kept = kept_.begin(); kept != kept_.end(); ++kept) {
+        if (kept->rounded != rounded) continue;
+        found = *kept;
+        kept_.erase(kept);
+        break;
+      }
+    }
+    // A warm buffer clears in a fraction of the time fresh pages take.
+    if (found.dirty) std::memset(found.data, 0, found.rounded);
+    return found.data;
+  }
+
+  void Keep(BYTE* data, uint64_t bytes, bool dirty) {
+    KeptBuffer dropped{nullptr, 0, false};
+    {
+      const std::lock_guard<std::mutex> guard(lock_);
+      if (kept_.size() == kKeptBuffers) {
+        dropped = kept_.front();
+        kept_.erase(kept_.begin());
+      }
+      kept_.push_back({data, RoundToHugePages(bytes), dirty});
+    }
+    if (dropped.data != nullptr) munmap(dropped.data, dropped.rounded);
+  }
+
+  void Prepare(BYTE* target, uint64_t targetBytes, uint64_t spareBytes) {
+    Finish();
+    try {
+      helper_ = std::thread([this, target, targetBytes, spareBytes] {
+        FaultIn(target, targetBytes);
+        BYTE* spare = MapHugePages(spareBytes);
+        if (spare == nullptr) return;
+        FaultIn(spare, RoundToHugePages(spareBytes));
+        Keep(spare, spareBytes, false);
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the memory is touched where it is used.
+    }
+  }
+
+ private:
+  void Finish() {
+    if (helper_.joinable() && helper_.get_id() != std::this_thread::get_id()) helper_.join();
+  }
+
+  std::mutex lock_;
+  std::vector<KeptBuffer> kept_;
+  std::thread helper_;
+};
+
+RecycledMemory& Recycled() {
+  static RecycledMemory memory;
+  return memory;
+}
+
 }  // namespace
 
 PixelBuffer::~PixelBuffer() {
-  if (data_ != nullptr) Unmap(data_, size_);
+  Free();
 }
 
-HRESULT PixelBuffer::Allocate(uint64_t bytes) {
+void PixelBuffer::Free() {
+  if (data_ == nullptr) return;
+  if (recycled_) {
+    Recycled().Keep(data_, size_, true);
+  } else {
+    Unmap(data_, size_);
+  }
+  data_ = nullptr;
+  size_ = 0;
+}
+
+HRESULT PixelBuffer::Allocate(uint64_t bytes, PixelRecycling recycling) {
   if (bytes > kMaxPixelBufferBytes) return E_OUTOFMEMORY;
-  BYTE* memory = bytes >= kHugePage ? MapHugePages(bytes)
-                                    : static_cast<BYTE*>(std::calloc(1, bytes == 0 ? 1 : bytes));
+  const bool recycled = recycling == PixelRecycling::Recycled && bytes >= kHugePage;
+  BYTE* memory = recycled ? Recycled().Take(bytes) : nullptr;
+  if (memory == nullptr) {
+    memory = bytes >= kHugePage ? MapHugePages(bytes)
+                                : static_cast<BYTE*>(std::calloc(1, bytes == 0 ? 1 : bytes));
+  }
   if (memory == nullptr) return E_OUTOFMEMORY;
-  if (data_ != nullptr) Unmap(data_, size_);
+  Free();
   data_ = memory;
   size_ = bytes;
+  recycled_ = recycled;
   return S_OK;
+}
+
+void PrepareForDecodedPicture(BYTE* target, uint64_t targetBytes, uint64_t textureBytes) {
+  if (target == nullptr || textureBytes < kPreparedPictureBytes ||
+      textureBytes > kMaxPixelBufferBytes) {
+    return;
+  }
+  Recycled().Prepare(target, targetBytes, textureBytes);
 }

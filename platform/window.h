@@ -35,7 +35,7 @@ struct Window {
   // Headless only: set once the backend has asked the window to close.
   bool closeRequested = false;
   // Headless only: the last picture presented, BGRA rows without padding,
-  // alpha 255.
+  // alpha 255, kept only while headlessKeepsPresented is set.
   PixelBuffer presented;
   UINT presentedWidth = 0;
   UINT presentedHeight = 0;
@@ -48,6 +48,11 @@ struct Window {
   LONG ClientWidth() const;
   LONG ClientHeight() const;
 };
+
+// Whether headless windows copy what is presented to them: only tests read
+// it back (nobody can look at it), and a large picture costs a fresh buffer
+// and a copy.
+extern bool headlessKeepsPresented;
 
 const WindowClass* FindWindowClass(LPCSTR name);
 // The live window behind a handle, or null.

@@ -8,6 +8,10 @@ void ResetWindowing() {
   ClearMessageQueue();
 }
 
+void KeepPresentedImages(bool keep) {
+  headlessKeepsPresented = keep;
+}
+
 bool PresentedImage(HWND handle, std::vector<BYTE>* bgra, UINT* width, UINT* height) {
   const Window* window = WindowOf(handle);
   if (window == nullptr || window->presented.data() == nullptr) return false;

@@ -12,10 +12,7 @@ werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 
 echo "== release build (assertions on)"
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O3" -DCMAKE_C_FLAGS_RELEASE="-O3" \
-  -DLUMAGRID_WERROR=$werror -DLUMAGRID_BENCH=ON >/dev/null
-cmake --build "$root/build/release" -j "$jobs"
+"$root/scripts/release_build.sh" -DLUMAGRID_WERROR=$werror -DLUMAGRID_TESTS=ON -DLUMAGRID_BENCH=ON
 (cd "$root/build/release" && ctest --output-on-failure -j "$jobs") | tee "$root/build/release/ctest.log"
 
 echo "== sanitizer build (ASan + UBSan, clang)"

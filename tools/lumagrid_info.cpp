@@ -1,20 +1,25 @@
 // lumagrid-info FILE...: describes image files the way the loader sees them,
 // one line per file, without decoding their pixels.
 // lumagrid-info --png OUT [--key AARRGGBB] FILE: writes the picture of FILE as
-// the texture loader decodes it.
+// the texture loader decodes it. The options are read by ParseInfoOptions.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "d3d/format_descriptor.h"
 #include "image/load_image_record.h"
+#include "include/lumagrid_version.h"
+#include "tools/info_options.h"
 #include "tools/texture_png.h"
 
 namespace {
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
 
 const char* ResourceTypeName(D3DRESOURCETYPE type) {
   switch (type) {
@@ -60,36 +65,29 @@ bool DescribeFile(const char* path) {
   return true;
 }
 
-// Eight hexadecimal digits, alpha first.
-bool ParseColorKey(const char* text, D3DCOLOR* key) {
-  if (std::strlen(text) != 8) return false;
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text, &end, 16);
-  if (*end != '\0' || text[0] == '-' || text[0] == '+') return false;
-  *key = static_cast<D3DCOLOR>(value);
-  return true;
-}
-
-int ExportPng(int argc, char** argv) {
-  D3DCOLOR key = 0;
-  const bool keyed = argc == 6 && std::strcmp(argv[3], "--key") == 0;
-  if (!(argc == 4 || keyed) || (keyed && !ParseColorKey(argv[4], &key))) {
-    std::fprintf(stderr, "usage: lumagrid-info --png OUT [--key AARRGGBB] FILE\n");
-    return 1;
-  }
-  return WriteTexturePng(argv[argc - 1], argv[2], key) ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "--png") == 0) return ExportPng(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: lumagrid-info FILE...\n");
-    std::fprintf(stderr, "       lumagrid-info --png OUT [--key AARRGGBB] FILE\n");
-    return 1;
+  InfoOptions options;
+  std::string error;
+  if (!ParseInfoOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "lumagrid-info: %s (%s)\n", error.c_str(), InfoSynopsis);
+    return ExitUsage;
+  }
+  if (options.help) {
+    std::fputs(InfoHelp, stdout);
+    return ExitSuccess;
+  }
+  if (options.version) {
+    std::printf("lumagrid-info %s\n", LumagridVersion);
+    return ExitSuccess;
+  }
+  if (!options.pngPath.empty()) {
+    const bool written =
+        WriteTexturePng(options.files[0].c_str(), options.pngPath.c_str(), options.key);
+    return written ? ExitSuccess : ExitFailed;
   }
   bool allRead = true;
-  for (int i = 1; i < argc; ++i) allRead = DescribeFile(argv[i]) && allRead;
-  return allRead ? 0 : 1;
+  for (const std::string& file : options.files) allRead = DescribeFile(file.c_str()) && allRead;
+  return allRead ? ExitSuccess : ExitFailed;
 }

@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
-# The viewer, headless with no snapshot, from start to exit on a 6000 x 4000
-# JPEG and a 3840 x 2160 PNG, against two bare decodes of the same file
-# (djpeg, a minimal libpng reader: the viewer loads its file twice) and the
-# tools a user has for the same four-level picture: libvips (colourspace b-w,
-# then maplut) and ImageMagick (-colorspace Gray -posterize 4). Prints the best
-# of three runs in seconds and the peak resident memory in MB.
+# The viewer, headless with no snapshot, from start to exit on a photo-like
+# 6000 x 4000 JPEG (quality 90) and a 3840 x 2160 PNG, against one bare decode
+# of the same file (djpeg, a minimal libpng reader) and the tools a user has
+# for the same four-level picture: libvips (colourspace b-w, then maplut) and
+# ImageMagick (-colorspace Gray -posterize 4). Every tool runs LUMAGRID_RUNS
+# times (default 10), the tools taking turns so that a change in the machine's
+# load falls on all of them; prints mean, min and max wall time, the spread
+# (max / min), the mean processor time (user + system, all threads), the peak
+# resident memory and the ratios of the mean wall times.
+# LUMAGRID_BASELINE_VIEWER=PATH adds another viewer binary (an older build)
+# to the same runs, for a before-and-after comparison.
 # Run through bench/compare.sh.
 set -euo pipefail
 
 : "${LUMAGRID_BUILD:?run through bench/compare.sh}"
-source "$(dirname "${BASH_SOURCE[0]}")/common/common.sh"
-install_missing libvips-tools imagemagick libjpeg-turbo-progs libpng-dev time
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/common/common.sh"
+install_missing libvips-tools imagemagick libjpeg-turbo-progs libpng-dev
+runs=${LUMAGRID_RUNS:-10}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 viewer="$LUMAGRID_BUILD/app/lumagrid"
 [[ -x "$viewer" ]] || cmake --build "$LUMAGRID_BUILD" --target lumagrid -j "${LUMAGRID_JOBS:-2}" >/dev/null
 
-# Photo-like inputs: the bundled sample enlarged.
-sample="$LUMAGRID_ROOT/data/flower.png"
-vips resize "$sample" "$work/photo.jpg[Q=90]" 12.5 --vscale 11.1112
-vips resize "$sample" "$work/photo.png" 8 --vscale 6
+cc -O2 -o "$work/measure" "$here/common/measure.c"
+cc -O2 -o "$work/photo_like" "$here/common/photo_like.c" -ljpeg -lpng
+"$work/photo_like" 6000 4000 "$work/photo.jpg"
+"$work/photo_like" 3840 2160 "$work/photo.png"
 
 cat >"$work/png_read.c" <<'C'
 #include <png.h>
@@ -36,59 +43,87 @@ int main(int argc, char** argv) {
   return ok ? 0 : 1;
 }
 C
-gcc -O2 -o "$work/png_read" "$work/png_read.c" -lpng
+cc -O2 -o "$work/png_read" "$work/png_read.c" -lpng
 
 # Four-level lookup table for vips: 0-63 -> 0, 64-127 -> 85, ...
 vips identity "$work/id.v"
 vips linear "$work/id.v" "$work/quarter.v" 0.015625 0
 vips round "$work/quarter.v" "$work/floor.v" floor
 vips linear "$work/floor.v" "$work/lut.v" 85 0 --uchar
+cat >"$work/vips_grey" <<SH
+#!/usr/bin/env bash
+vips colourspace "\$1" "$work/bw.v" b-w && vips maplut "$work/bw.v" "$work/out.v" "$work/lut.v"
+SH
+chmod +x "$work/vips_grey"
 
-# Best wall time of three runs and the peak memory of that run: "SECONDS MB".
-measure() {
-  local best=""
-  for _ in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1
-    local line
-    line=$(cat "$work/time")
-    if [[ -z "$best" ]] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN{exit !(a<b)}'; then
-      best=$line
-    fi
+# Runs every tool `runs` times in turns; tool i's "wall_ms peak_kb cpu_ms" lines go
+# to $work/times.i. Arguments: one quoted command per tool.
+measure_in_turns() {
+  local run i
+  for i in $(seq 0 $(($# - 1))); do : >"$work/times.$i"; done
+  for run in $(seq "$runs"); do
+    i=0
+    for command in "$@"; do
+      read -r -a argv <<<"$command"
+      "$work/measure" "${argv[@]}" >/dev/null 2>"$work/last" || echo "failed: $command" >&2
+      tail -n 1 "$work/last" | awk '{ print $2, $3, $1 }' >>"$work/times.$i"
+      i=$((i + 1))
+    done
   done
-  awk -v s="${best% *}" -v k="${best#* }" 'BEGIN{printf "%.2f %.0f", s, k/1024}'
 }
 
-vips_grey() {
-  vips colourspace "$1" "$work/bw.v" b-w && vips maplut "$work/bw.v" "$work/out.v" "$work/lut.v"
+# "mean min max peak_mb cpu_mean" of tool i.
+statistics() {
+  awk '{ sum += $1; if (NR == 1 || $1 < min) min = $1; if ($1 > max) max = $1
+         if ($2 > peak) peak = $2; cpu += $3 }
+       END { printf "%.1f %.1f %.1f %.0f %.1f\n", sum / NR, min, max, peak / 1024, cpu / NR }' \
+    "$work/times.$1"
 }
 
-row() { printf '%-34s %7s s %7s MB\n' "$1" $2; }
-
+djpeg=$(command -v djpeg)
+convert=$(command -v convert)
 for input in photo.jpg photo.png; do
   file="$work/$input"
-  size=$(vipsheader -f width "$file")x$(vipsheader -f height "$file")
-  pixels=$(($(vipsheader -f width "$file") * $(vipsheader -f height "$file")))
-  echo "-- $input ($size; 4 bytes per pixel: $((pixels * 4 / 1048576)) MB)"
-  export LUMAGRID_HEADLESS=1
-  unset LUMAGRID_SNAPSHOT
-  ours=$(measure "$viewer" "$file")
-  if [[ $input == *.jpg ]]; then
-    bare=$(measure djpeg -outfile /dev/null "$file")
-    bare_name="djpeg"
-  else
-    bare=$(measure "$work/png_read" "$file")
-    bare_name="libpng reader"
+  width=$(vipsheader -f width "$file")
+  height=$(vipsheader -f height "$file")
+  picture_mb=$((width * height * 4 / 1048576))
+  names=("lumagrid (headless)")
+  commands=("$viewer $file")
+  if [[ -n "${LUMAGRID_BASELINE_VIEWER:-}" ]]; then
+    names+=("lumagrid baseline")
+    commands+=("$LUMAGRID_BASELINE_VIEWER $file")
   fi
-  vips_result=$(measure bash -c "$(declare -f vips_grey); work=$work; vips_grey $file")
-  magick=$(measure convert "$file" -colorspace Gray -posterize 4 "$work/out.png")
-  row "lumagrid (headless)" "$ours"
-  row "$bare_name (one decode)" "$bare"
-  row "libvips b-w + maplut" "$vips_result"
-  row "ImageMagick convert" "$magick"
-  awk -v o="${ours% *}" -v b="${bare% *}" -v v="${vips_result% *}" -v m="${magick% *}" \
-    -v mem="${ours#* }" -v pic="$((pixels * 4 / 1048576))" 'BEGIN{
-      printf "ratios: lumagrid / two bare decodes %.2f (target <= 3); / libvips %.2f; / ImageMagick %.2f (targets < 1)\n", o/(2*b), o/v, o/m;
-      printf "memory: lumagrid peak / picture at 4 bytes per pixel %.2f (target <= 4)\n", mem/pic }'
+  if [[ $input == *.jpg ]]; then
+    names+=("djpeg (one decode)")
+    commands+=("$djpeg -outfile /dev/null $file")
+  else
+    names+=("libpng reader (one decode)")
+    commands+=("$work/png_read $file")
+  fi
+  names+=("libvips b-w + maplut" "ImageMagick convert")
+  commands+=("$work/vips_grey $file" "$convert $file -colorspace Gray -posterize 4 $work/out.png")
+  echo "-- $input (${width}x$height, $(($(stat -c %s "$file") / 1024)) KiB;" \
+    "4 bytes per pixel: $picture_mb MB), $runs runs each, load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  unset LUMAGRID_SNAPSHOT
+  measure_in_turns "${commands[@]}"
+  printf '%-28s %9s %9s %9s %7s %9s %8s\n' tool mean_ms min_ms max_ms spread cpu_ms peak_MB
+  for i in "${!names[@]}"; do
+    read -r mean min max peak cpu < <(statistics "$i")
+    printf '%-28s %9.1f %9.1f %9.1f %7.2f %9.1f %8d\n' "${names[$i]}" "$mean" "$min" "$max" \
+      "$(awk -v a="$max" -v b="$min" 'BEGIN { print a / b }')" "$cpu" "$peak"
+    echo "$mean $min $max $peak" >"$work/stats.$i"
+  done
+  bare=$((${#names[@]} - 3))
+  read -r ours ours_min ours_max ours_peak <"$work/stats.0"
+  read -r bare_mean _ <"$work/stats.$bare"
+  read -r vips_mean _ <"$work/stats.$((bare + 1))"
+  read -r magick_mean _ <"$work/stats.$((bare + 2))"
+  bare_target=$([[ $input == *.jpg ]] && echo 2.0 || echo 1.6)
+  awk -v o="$ours" -v b="$bare_mean" -v v="$vips_mean" -v m="$magick_mean" -v t="$bare_target" \
+    -v mem="$ours_peak" -v pic="$picture_mb" -v lo="$ours_min" -v hi="$ours_max" 'BEGIN {
+      printf "ratios of the means: lumagrid / one bare decode %.2f (target <= %s); / libvips %.2f (target <= 0.5); / ImageMagick %.2f\n", o / b, t, o / v, o / m
+      printf "spread: lumagrid max / min %.2f (target < 1.3)\n", hi / lo
+      printf "memory: lumagrid peak / picture at 4 bytes per pixel %.2f (target <= 3)\n", mem / pic }'
 done
 
 # The same pictures on a real X server, fitted to a 1920 x 1080 screen.

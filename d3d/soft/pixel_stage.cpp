@@ -117,8 +117,7 @@ void PixelStage::RunShader(int x, int y, int count) {
   machine_.Run(*this, count);
   float* rows[4];
   if (program.colorOutSlot >= 0) {
-    PsVector& out = machine_.Varying(program.colorOutSlot);
-    for (int k = 0; k < 4; ++k) rows[k] = out.c[k];
+    for (int k = 0; k < 4; ++k) rows[k] = machine_.ColorOutput(k);
   } else {
     for (int k = 0; k < 4; ++k) {
       std::fill_n(color_[k], count, 0.0f);

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "d3d/soft/ps_lane_math.h"
+#include "d3d/soft/ps_span_kernel.h"
+
 namespace d3dsoft {
 
 namespace {
@@ -115,23 +118,6 @@ void SinCos(unsigned mask, Rows a, float* const* d, int n) {
   }
 }
 
-float Reciprocal(float x, float) {
-  return x == 1.0f ? 1.0f : 1.0f / x;
-}
-float ReciprocalSqrt(float x, float) {
-  const float a = std::fabs(x);
-  return a == 1.0f ? 1.0f : 1.0f / std::sqrt(a);
-}
-float Exp2(float x, float) {
-  return std::exp2(x);
-}
-float Log2(float x, float) {
-  return x == 0.0f ? -FLT_MAX : std::log2(std::fabs(x));
-}
-float Power(float x, float y) {
-  return std::pow(std::fabs(x), y);
-}
-
 void ApplyModifier(PsModifier modifier, const float* const from[4], int n, float* const to[4]) {
   for (int k = 0; k < 4; ++k) {
     const float* x = from[k];
@@ -150,14 +136,17 @@ void ApplyModifier(PsModifier modifier, const float* const from[4], int n, float
   }
 }
 
-// Clamps to [0, 1]; NaN becomes 0.
 void Saturate(float* d, int n) {
-  for (int i = 0; i < n; ++i) d[i] = d[i] > 0.0f ? (d[i] < 1.0f ? d[i] : 1.0f) : 0.0f;
+  for (int i = 0; i < n; ++i) d[i] = ps_lane::Saturated(d[i]);
 }
 
 }  // namespace
 
-void PsMachine::Prepare(const PsProgram& program, const float (*constants)[4]) {
+PsMachine::PsMachine() : kernel_(std::make_unique<PsSpanKernel>()) {}
+
+PsMachine::~PsMachine() = default;
+
+void PsMachine::Prepare(const PsProgram& program, const float (*constants)[4], bool interpretOnly) {
   program_ = &program;
   varying_.resize(static_cast<std::size_t>(program.varyingSlots));
   uniform_.resize(program.uniforms.size());
@@ -175,6 +164,7 @@ void PsMachine::Prepare(const PsProgram& program, const float (*constants)[4]) {
   FoldUniformModifiers();
   aliased_.clear();
   for (const PsInstruction& ins : program.code) aliased_.push_back(Aliased(ins) ? 1 : 0);
+  compiled_ = !interpretOnly && kernel_->Compile(program, uniform_, varying_, ddy_);
 }
 
 // A constant source with a modifier reads the same in every run: it is
@@ -200,12 +190,28 @@ void PsMachine::FoldUniformModifiers() {
 void PsMachine::Run(const PsTextureSource& textures, int count) {
   count = std::clamp(count, 0, kPsLanes);
   std::fill_n(alive_, kPsLanes, 1.0f);
+  if (compiled_) {
+    kernel_->Run(textures, count);
+    if (program_->colorOutSlot < 0) return;
+    // Output rows may be shared between components or be inputs; the
+    // caller gets rows of its own.
+    for (int k = 0; k < 4; ++k) {
+      std::memcpy(output_.c[k], kernel_->Output(k),
+                  sizeof(float) * static_cast<std::size_t>(count));
+    }
+    return;
+  }
   for (int slot : program_->zeroedSlots) {
     std::memset(varying_[static_cast<std::size_t>(slot)].c, 0, sizeof(PsVector::c));
   }
   for (std::size_t n = 0; n < program_->code.size(); ++n) {
     Execute(program_->code[n], foldedSlot_[n], textures, count);
   }
+}
+
+float* PsMachine::ColorOutput(int k) {
+  if (compiled_) return output_.c[k];
+  return varying_[static_cast<std::size_t>(program_->colorOutSlot)].c[k];
 }
 
 void PsMachine::Fetch(const PsOperand& operand, int index, int folded, int count,
@@ -305,19 +311,19 @@ void PsMachine::Execute(const PsInstruction& ins, const std::array<int, 3>& fold
               [](float x, float y, float z) { return x >= 0.0f ? y : z; });
       break;
     case PsOp::Rcp:
-      Scalar(mask, a, nullptr, scratch, dest, count, Reciprocal);
+      Scalar(mask, a, nullptr, scratch, dest, count, ps_lane::Reciprocal);
       break;
     case PsOp::Rsq:
-      Scalar(mask, a, nullptr, scratch, dest, count, ReciprocalSqrt);
+      Scalar(mask, a, nullptr, scratch, dest, count, ps_lane::ReciprocalSqrt);
       break;
     case PsOp::Exp:
-      Scalar(mask, a, nullptr, scratch, dest, count, Exp2);
+      Scalar(mask, a, nullptr, scratch, dest, count, ps_lane::Exp2);
       break;
     case PsOp::Log:
-      Scalar(mask, a, nullptr, scratch, dest, count, Log2);
+      Scalar(mask, a, nullptr, scratch, dest, count, ps_lane::Log2);
       break;
     case PsOp::Pow:
-      Scalar(mask, a, b, scratch, dest, count, Power);
+      Scalar(mask, a, b, scratch, dest, count, ps_lane::Power);
       break;
     case PsOp::Dp3:
       Dot(mask, a, b, 3, scratch, dest, count);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "d3d/soft/ps_program.h"
@@ -29,11 +30,20 @@ class PsTextureSource {
   ~PsTextureSource() = default;
 };
 
+class PsSpanKernel;
+
 class PsMachine {
  public:
+  PsMachine();
+  ~PsMachine();
+  PsMachine(const PsMachine&) = delete;
+  PsMachine& operator=(const PsMachine&) = delete;
+
   // Binds the program and its constant values (the device's c0..c31);
-  // done once per draw.
-  void Prepare(const PsProgram& program, const float (*constants)[4]);
+  // done once per draw. The program is compiled into a span kernel where
+  // it can be, unless `interpretOnly` (the two give the same results).
+  void Prepare(const PsProgram& program, const float (*constants)[4], bool interpretOnly = false);
+  bool Compiled() const { return compiled_; }
 
   // The register file: inputs are written here before Run, the colour
   // output read after it.
@@ -44,6 +54,10 @@ class PsMachine {
   const float* Alive() const { return alive_; }
 
   void Run(const PsTextureSource& textures, int count);
+
+  // Component k of the colour output after Run, in a row the caller may
+  // change.
+  float* ColorOutput(int k);
 
  private:
   void FoldUniformModifiers();
@@ -56,6 +70,9 @@ class PsMachine {
   void Kill(const PsInstruction& ins, const float* const src[4], int count);
 
   const PsProgram* program_ = nullptr;
+  std::unique_ptr<PsSpanKernel> kernel_;
+  bool compiled_ = false;
+  PsVector output_;  // the kernel's colour output, copied
   std::vector<PsVector> varying_;
   std::vector<PsVector> uniform_;
   // Constant sources with a modifier, swizzled and modified at Prepare;

@@ -13,11 +13,11 @@ Surface::Surface(DeviceObject& owner, IUnknown& container, const D3DSURFACE_DESC
       layout_(LayoutOf(desc.Format)),
       lockable_(lockable) {}
 
-HRESULT Surface::AllocatePixels() {
+HRESULT Surface::AllocatePixels(PixelRecycling recycling) {
   uint64_t pitch = RowPitchOf(layout_, desc_.Width);
   uint64_t rows = RowCountOf(layout_, desc_.Height);
   if (pitch > kMaxPixelBufferBytes || rows > kMaxPixelBufferBytes) return E_OUTOFMEMORY;
-  HRESULT result = pixels_.Allocate(pitch * rows);
+  HRESULT result = pixels_.Allocate(pitch * rows, recycling);
   if (FAILED(result)) return result;
   pitch_ = static_cast<UINT>(pitch);
   rowCount_ = static_cast<UINT>(rows);

@@ -20,7 +20,7 @@ class Surface final : public IDirect3DSurface9 {
   ~Surface() = default;
 
   // Allocates the pixels (zero-filled); E_OUTOFMEMORY when they do not fit.
-  HRESULT AllocatePixels();
+  HRESULT AllocatePixels(PixelRecycling recycling = PixelRecycling::Fresh);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;

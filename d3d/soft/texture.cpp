@@ -18,7 +18,8 @@ HRESULT Texture::AddLevels() {
                             LevelSize(traits_.width, level),
                             LevelSize(traits_.height, level)};
     levels_.push_back(std::make_unique<Surface>(*this, *this, desc, LevelsLockable()));
-    HRESULT result = levels_.back()->AllocatePixels();
+    // Texture levels are written whole when they are filled.
+    HRESULT result = levels_.back()->AllocatePixels(PixelRecycling::Recycled);
     if (FAILED(result)) return result;
   }
   return D3D_OK;

@@ -1,12 +1,10 @@
-// The shader text handed to the assembler, and its quoted path rule.
+// The shader text handed to the assembler.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "app/grey_level_shader.h"
-#include "app/quoted_path.h"
 #include "include/assemble_from_text.h"
 
 namespace {
@@ -34,24 +32,6 @@ TEST(GreyLevelShader, AssemblesWithoutMessages) {
   EXPECT_EQ(words[0], 0xFFFF0200u) << "ps_2_0";
   EXPECT_EQ(words[tokens->GetSize() / 4 - 1], 0x0000FFFFu) << "end token";
   tokens->Release();
-}
-
-TEST(QuotedPath, TakesTheFirstQuotedText) {
-  struct Case {
-    const char* line;
-    const char* path;
-  };
-  const Case cases[] = {
-      {"\"/a b/c.png\"", "/a b/c.png"},
-      {"x \"/first.png\" \"/second.png\"", "/first.png"},
-      {"\"/open to the end", "/open to the end"},
-      {"/unquoted.png", ""},
-      {"\"\"", ""},
-  };
-  for (const Case& c : cases) {
-    std::vector<char> line(c.line, c.line + std::strlen(c.line) + 1);
-    EXPECT_STREQ(QuotedPathOf(line.data()), c.path) << c.line;
-  }
 }
 
 }  // namespace

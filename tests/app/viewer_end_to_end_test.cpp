@@ -2,6 +2,7 @@
 // snapshot of what it presents with the expected four-level picture.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,13 +23,14 @@ struct ViewerRun {
   std::string output;
 };
 
-// Runs the viewer with the given arguments (already quoted for the shell),
-// headless unless `environment` (NAME=VALUE ... for the shell) says otherwise.
+// Runs the viewer with the given arguments (already quoted for the shell) in
+// `folder`, headless unless `environment` (NAME=VALUE ... for the shell) says
+// otherwise.
 ViewerRun RunViewer(const std::string& arguments, const std::string& snapshot, const char* profile,
-                    const std::string& environment = "") {
-  const std::string command = "LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" + snapshot +
-                              "' LUMAGRID_D3D_PROFILE='" + profile + "' " + environment + " " +
-                              LUMAGRID_BINARY_DIR + "/app/lumagrid " + arguments + " 2>&1";
+                    const std::string& environment = "", const std::string& folder = ".") {
+  const std::string command = "cd '" + folder + "' && LUMAGRID_HEADLESS=1 LUMAGRID_SNAPSHOT='" +
+                              snapshot + "' LUMAGRID_D3D_PROFILE='" + profile + "' " + environment +
+                              " " + LUMAGRID_BINARY_DIR + "/app/lumagrid " + arguments + " 2>&1";
   ViewerRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -194,6 +196,54 @@ TEST(Viewer, FailsWithStatusOneAndOneLine) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "lumagrid: \"" + missing + "\": cannot load the image (0x88760B59)\n");
   EXPECT_FALSE(std::ifstream(snapshot).good()) << "nothing may be presented";
+}
+
+// A folder of this test process's own under the temporary directory.
+std::string ScratchFolder(const std::string& name) {
+  const std::string folder =
+      testing::TempDir() + "lumagrid_" + name + "_" + std::to_string(getpid());
+  mkdir(folder.c_str(), 0700);
+  return folder;
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+  std::ofstream(to, std::ios::binary) << std::ifstream(from, std::ios::binary).rdbuf();
+}
+
+const std::string NamedSample = Corpus + "/png/basn2c08.png";
+
+// Runs the viewer in `folder` with `arguments` and checks that it shows
+// NamedSample; the snapshot goes into the folder, each test's own (ctest runs
+// tests side by side).
+void ExpectShowsNamedSample(const std::string& folder, const std::string& arguments) {
+  GreyPicture expected;
+  ASSERT_TRUE(ExpectedPicture(NamedSample, "", &expected));
+  const std::string snapshot = folder + "/snapshot.png";
+  std::remove(snapshot.c_str());
+  const ViewerRun run = RunViewer(arguments, snapshot, "", "", folder);
+  ASSERT_EQ(run.status, 0) << arguments << ": " << run.output;
+  ExpectShown(snapshot, expected);
+}
+
+// A file name with a double quote (or backslashes before one) reaches the
+// viewer whole: the decoys named by the text before the quote are never
+// opened.
+TEST(Viewer, ShowsExactlyTheFileWhoseNameHasAQuote) {
+  const std::string folder = ScratchFolder("quotes");
+  for (const char* decoy : {"a", "a\\", "ends"})
+    CopyFile(Corpus + "/ppm/hopper.ppm", folder + "/" + decoy);
+  for (const char* name : {"a\"b.png", "a\\\"b.png", "ends\\"}) {
+    CopyFile(NamedSample, folder + "/" + name);
+    // Single quotes keep every byte of the name for the shell.
+    ExpectShowsNamedSample(folder, Quoted(folder + "/" + name));
+  }
+}
+
+// After "--" an argument that starts with - is the file to show.
+TEST(Viewer, TakesAFileNamedLikeAnOptionAfterTheEndOfOptions) {
+  const std::string folder = ScratchFolder("dashed");
+  CopyFile(NamedSample, folder + "/-x");
+  ExpectShowsNamedSample(folder, "-- -x");
 }
 
 // Four quadrants, one per level: black, grey 100, grey 160 and white.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -63,20 +65,22 @@ struct Result {
   bool alive;
 };
 
-// Runs a program on one pixel with texture coordinate t0 and returns oC0.
+// Runs a program on one pixel with texture coordinate t0 and returns oC0, by
+// the span kernel where the program compiles, else (or when asked) by the
+// interpreter.
 Result RunOnePixel(const Tokens& tokens, const float (*constants)[4],
-                   std::array<float, 4> t0 = {0, 0, 0, 1}) {
+                   std::array<float, 4> t0 = {0, 0, 0, 1}, bool interpretOnly = false) {
   const auto program = DecodePixelShader(tokens);
   EXPECT_TRUE(program.has_value());
   if (!program) return {};
   PsMachine machine;
-  machine.Prepare(*program, constants);
+  machine.Prepare(*program, constants, interpretOnly);
   if (program->texcoordSlot[0] >= 0) {
     for (int k = 0; k < 4; ++k) machine.Varying(program->texcoordSlot[0]).c[k][0] = t0[k];
   }
   machine.Run(EchoTextures(), 1);
   Result result{};
-  for (int k = 0; k < 4; ++k) result.c[k] = machine.Varying(program->colorOutSlot).c[k][0];
+  for (int k = 0; k < 4; ++k) result.c[k] = machine.ColorOutput(k)[0];
   result.alive = machine.Alive()[0] != 0.0f;
   return result;
 }
@@ -154,9 +158,12 @@ TEST(PixelShader, InstructionsComputeTheirResults) {
   for (const InstructionCase& test : cases) {
     std::vector<Tokens> body = test.body;
     body.push_back(kOutR0);
-    const Result result = RunOnePixel(Program(body), kConstants);
-    for (int k = 0; k < 4; ++k) {
-      EXPECT_NEAR(result.c[k], test.expected[k], 1e-6f) << test.name << " component " << k;
+    for (const bool interpretOnly : {false, true}) {
+      const Result result = RunOnePixel(Program(body), kConstants, {0, 0, 0, 1}, interpretOnly);
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(result.c[k], test.expected[k], 1e-6f)
+            << test.name << " component " << k << (interpretOnly ? " interpreted" : "");
+      }
     }
   }
 }
@@ -204,9 +211,118 @@ TEST(PixelShader, GreyLevelsAtTheThresholds) {
     PsVector& t0 = machine.Varying(program->texcoordSlot[0]);
     t0.c[0][0] = c.luminance;
     machine.Run(EchoTextures(), 1);
-    for (int k = 0; k < 4; ++k) {
-      EXPECT_FLOAT_EQ(machine.Varying(program->colorOutSlot).c[k][0], c.level) << c.luminance;
+    EXPECT_TRUE(machine.Compiled());
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(machine.ColorOutput(k)[0], c.level) << c.luminance;
+  }
+}
+
+// Texels of a photo-like picture at the coordinates: gradients, a hard edge
+// and noise, in steps of 1/255 as 8-bit textures give them.
+class PhotoTextures : public PsTextureSource {
+ public:
+  void Sample(unsigned sampler, const float* const coord[4], int count, float, const float*,
+              PsVector& out) const override {
+    for (int i = 0; i < count; ++i) {
+      const auto texel = [](float c) {
+        return c == c ? static_cast<std::uint32_t>(std::clamp(c, 0.0f, 4.0f) * 1000.0f) : 0u;
+      };
+      const std::uint32_t x = texel(coord[0][i]), y = texel(coord[1][i]);
+      const std::uint32_t noise = (x * 0x8DA6B343u ^ y * 0xD8163841u ^ sampler) * 0x2C1B3C6Du;
+      out.c[0][i] = static_cast<float>((x / 4 + (noise >> 27)) & 255) / 255.0f;
+      out.c[1][i] =
+          static_cast<float>((y / 4 + (x > 500 ? 128 : 0) + (noise >> 26)) & 255) / 255.0f;
+      out.c[2][i] = static_cast<float>(((x + y) / 8 + ((noise >> 8) & 15)) & 255) / 255.0f;
+      out.c[3][i] = static_cast<float>((noise >> 16) & 255) / 255.0f;
     }
+  }
+};
+
+// oC0 of eight spans of photo-like inputs (t0 a row of a 1000-pixel picture,
+// v0 noisy colours), bit patterns in order; the last span is 37 lanes.
+std::vector<std::uint32_t> RunPhotoSpans(const Tokens& tokens, const float (*constants)[4],
+                                         bool interpretOnly) {
+  const auto program = DecodePixelShader(tokens);
+  EXPECT_TRUE(program.has_value());
+  if (!program) return {};
+  PsMachine machine;
+  machine.Prepare(*program, constants, interpretOnly);
+  EXPECT_EQ(machine.Compiled(), !interpretOnly);
+  std::vector<std::uint32_t> bits;
+  for (int span = 0; span < 8; ++span) {
+    const int count = span == 7 ? 37 : kPsLanes;
+    for (int i = 0; i < count; ++i) {
+      const auto noise = static_cast<std::uint32_t>((span * 64 + i) * 2654435761u);
+      const float t0[4] = {(static_cast<float>(span * 64 + i) + 0.5f) / 1000.0f,
+                           static_cast<float>(span * 37 % 100) / 100.0f, 0.0f, 1.0f};
+      const float v0[4] = {static_cast<float>(noise >> 24) / 255.0f,
+                           static_cast<float>((noise >> 16) & 255) / 255.0f - 0.25f,
+                           span > 3 ? 0.0f : -0.0f, static_cast<float>(i % 3) - 1.0f};
+      for (int k = 0; k < 4; ++k) {
+        if (program->texcoordSlot[0] >= 0)
+          machine.Varying(program->texcoordSlot[0]).c[k][i] = t0[k];
+        if (program->colorSlot[0] >= 0) machine.Varying(program->colorSlot[0]).c[k][i] = v0[k];
+      }
+    }
+    machine.Run(PhotoTextures(), count);
+    for (int k = 0; k < 4; ++k) {
+      for (int i = 0; i < count; ++i)
+        bits.push_back(std::bit_cast<std::uint32_t>(machine.ColorOutput(k)[i]));
+    }
+  }
+  return bits;
+}
+
+TEST(PixelShader, SpanKernelComputesTheInterpretersBits) {
+  const auto r = [](int n, std::uint32_t mask = 0xF, std::uint32_t modifier = 0) {
+    return Dst(kTemp, n, mask, modifier);
+  };
+  const auto t = [](int n, std::uint32_t swizzle = kXYZW, std::uint32_t modifier = 0) {
+    return Src(kTemp, n, swizzle, modifier);
+  };
+  const std::uint32_t c0 = Src(kConst, 0), v0 = Src(1, 0), s0 = Src(kSampler, 0);
+  const Tokens dclV0 = Op(31, {0x80000000, Dst(1, 0)});
+  const Tokens dclS1 = Op(31, {0x90000000, Dst(kSampler, 1)});
+  const Tokens mixed = Program({
+      kDclT0,
+      dclV0,
+      kDclS0,
+      dclS1,
+      Op(66, {r(0), Src(kTexture, 0), s0}),                    // texld r0, t0, s0
+      Op(4, {r(1), t(0), c0, Src(kConst, 1, kXYZW, 1)}),       // mad r1, r0, c0, -c1
+      Op(18, {r(2), t(1, kXXXX), t(0), v0}),                   // lrp r2, r1.x, r0, v0
+      Op(88, {r(3), t(1, kXYZW, 1), t(2), t(0)}),              // cmp r3, -r1, r2, r0
+      Op(10, {r(4), t(3), Src(kConst, 2, kYYYY)}),             // min r4, r3, c2.y
+      Op(11, {r(4, 0x3), t(4), t(1, kXYZW, 0xB)}),             // max r4.xy, r4, |r1|
+      Op(6, {r(5, 0x1), t(1, kWWWW)}),                         // rcp r5.x, r1.w
+      Op(7, {r(5, 0x2), t(2, kZZZZ)}),                         // rsq r5.y, r2.z
+      Op(19, {r(5, 0xC), t(3, kXYZW, 0xC)}),                   // frc r5.zw, -|r3|
+      Op(5, {r(6, 0xF, 1), t(5), t(4)}),                       // mul_sat r6, r5, r4
+      Op(9, {r(7), t(6), v0}),                                 // dp4 r7, r6, v0
+      Op(2, {r(7, 0xE), t(7), t(0)}),                          // add r7.yzw, r7, r0
+      Op(66, {r(8), t(2), Src(kSampler, 1)}),                  // texld r8, r2, s1
+      Op(3, {r(9), t(8), t(7)}),                               // sub r9, r8, r7
+      Op(4, {r(9, 0x8, 1), t(9), Src(kConst, 0, kWWWW), v0}),  // mad_sat r9.w, r9, c0.w, v0
+      Op(1, {Dst(kColorOut, 0), t(9)}),
+  });
+  const Tokens colourOnly = Program({
+      dclV0,
+      Op(8, {r(0), v0, c0}),                       // dp3 r0, v0, c0
+      Op(2, {r(0, 0x8), t(0), Src(1, 0, kWWWW)}),  // add r0.w, r0, v0.w
+      Op(1, {Dst(kColorOut, 0), t(0)}),
+  });
+  const float luminance[32][4] = {{0.299f, 0.587f, 0.114f, 0.0f}};
+  const struct {
+    const char* name;
+    const Tokens& tokens;
+    const float (*constants)[4];
+  } programs[] = {{"grey levels", kGreyLevelTokens, luminance},
+                  {"mixed", mixed, kConstants},
+                  {"colour only", colourOnly, kConstants}};
+  for (const auto& program : programs) {
+    const std::vector<std::uint32_t> compiled =
+        RunPhotoSpans(program.tokens, program.constants, false);
+    EXPECT_EQ(compiled.size(), (7u * 64 + 37) * 4) << program.name;
+    EXPECT_EQ(compiled, RunPhotoSpans(program.tokens, program.constants, true)) << program.name;
   }
 }
 

@@ -28,6 +28,7 @@ std::vector<std::uint32_t> Presented(HWND window, UINT* width, UINT* height) {
 }
 
 TEST(PresentToResizedWindow, StretchesTheBackBufferOntoTheClientArea) {
+  KeepPresentedImages(true);
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = PlainProc;
   windowClass.lpszClassName = "StretchTest";
@@ -67,6 +68,7 @@ TEST(PresentToResizedWindow, StretchesTheBackBufferOntoTheClientArea) {
   direct3d->Release();
   ResetWindowing();
   UnregisterClassA("StretchTest", nullptr);
+  KeepPresentedImages(false);
 }
 
 }  // namespace

@@ -97,6 +97,40 @@ TEST(DxtCodec, RowsInAnyOrderCompressTheBlocksOfTheirRows) {
   }
 }
 
+// Photo-like texels: gradients, a hard edge and noise.
+FloatColor PhotoLike(UINT x, UINT y) {
+  const UINT noise = (x * 2654435761u) ^ (y * 40503u);
+  const float edge = x > 301 ? 0.5f : 0.0f;
+  return {(x % 256) / 255.0f, edge + (noise >> 27) / 64.0f, (x + y) / 1024.0f,
+          ((noise >> 20) & 255) / 255.0f};
+}
+
+TEST(DxtCodec, WideRowsShareTheWorkAndEncodeAsOneRun) {
+  // 130 blocks across: the row is split between two threads, unevenly.
+  constexpr UINT kWidth = 520, kHeight = 8;
+  for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT5}) {
+    DxtImage image(format, kWidth, kHeight);
+    {
+      auto codec = image.Whole();
+      std::vector<FloatColor> row(kWidth);
+      for (UINT y = 0; y < kHeight; ++y) {
+        for (UINT x = 0; x < kWidth; ++x) row[x] = PhotoLike(x, y);
+        codec->EncodeRow(y, 0, row.data());
+      }
+    }
+    DxtImage direct(format, kWidth, kHeight);
+    for (UINT by = 0; by < kHeight / 4; ++by) {
+      std::vector<FloatColor> texels(16 * kWidth / 4);
+      for (UINT i = 0; i < texels.size(); ++i) {
+        texels[i] = PhotoLike(i / 16 * 4 + i % 4, by * 4 + i % 16 / 4);
+      }
+      const DxtBlockEncoder encode = format == D3DFMT_DXT1 ? EncodeDxt1Blocks : EncodeDxt5Blocks;
+      encode(texels.data(), kWidth / 4, direct.Block(0, by));
+    }
+    EXPECT_EQ(image.bytes, direct.bytes) << format;
+  }
+}
+
 // Fills an 8 x 8 DXT5 image with blocks of one exactly stored colour each.
 DxtImage SolidBlocks() {
   DxtImage image(D3DFMT_DXT5, 8, 8);

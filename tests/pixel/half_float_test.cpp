@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,31 @@ TEST(HalfFloatTest, RoundingMatchesNearestEven) {
     const float middle = low + (high - low) / 2;
     ASSERT_EQ(FloatToHalf(middle), ReferenceHalf(middle)) << std::hex << h;
   }
+}
+
+TEST(HalfFloatTest, ArraysConvertAsSingleValues) {
+  // A sweep over all bit patterns, and every pattern around the bounds where
+  // the processor's conversion and ours could part: 65504, 65520, 131040, the
+  // smallest normal and denormal, zero, infinity and NaN.
+  std::vector<float> values;
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 997) {
+    values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+  }
+  for (float bound : {65504.0f, 65520.0f, 131040.0f, 0x1p-14f, 0x1p-24f, 0.0f,
+                      std::numeric_limits<float>::infinity()}) {
+    const auto center = static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(bound));
+    for (std::int64_t d = -3000; d <= 3000; ++d) {
+      for (std::uint32_t sign : {0u, 0x80000000u}) {
+        values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(center + d) ^ sign));
+      }
+    }
+  }
+  values.push_back(std::numeric_limits<float>::quiet_NaN());  // a length no multiple of 8
+  std::vector<std::uint16_t> halves(values.size());
+  FloatsToHalves(values.data(), halves.data(), values.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) differing += halves[i] != FloatToHalf(values[i]);
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

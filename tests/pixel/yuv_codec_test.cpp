@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "codec_test_support.h"
@@ -88,6 +89,27 @@ TEST(YuvCodecTest, RowsAreWrittenBackWhenAnotherRowIsAddressed) {
   EXPECT_EQ(image.bytes[0], 235);
   codec->DecodeRow(0, 0, row.data());
   EXPECT_NEAR(row[0].g, 1.0f, 1e-6);
+}
+
+TEST(YuvCodecTest, WholePairsGoStraightToMemoryWithTheBufferedBytes) {
+  // The same photo-like row written whole (straight to memory) and from
+  // column 1 (through the row buffer): every pair both cover is the same.
+  constexpr UINT kWidth = 64;
+  std::vector<FloatColor> row(kWidth);
+  for (UINT x = 0; x < kWidth; ++x) {
+    const UINT noise = (x * 2654435761u) >> 26;
+    row[x] = {x / 63.0f, x > 40 ? 0.9f : 0.1f + noise / 128.0f, (x * x % 97) / 96.0f, 1.0f};
+  }
+  for (D3DFORMAT format : {D3DFMT_YUY2, D3DFMT_UYVY, D3DFMT_R8G8_B8G8}) {
+    CodecImage whole(format, 2, kWidth), fromOne(format, 2, kWidth);
+    EncodeAll(whole, row);
+    {
+      auto codec = MakeCodecFor(fromOne.Box({1, 0, kWidth, 1, 0, 1}));
+      codec->EncodeRow(0, 0, row.data() + 1);
+    }
+    EXPECT_TRUE(std::equal(whole.bytes.begin() + 4, whole.bytes.end(), fromOne.bytes.begin() + 4))
+        << format;
+  }
 }
 
 TEST(YuvCodecTest, ColourKeyComparesTheKeyAsGiven) {

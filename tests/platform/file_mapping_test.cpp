@@ -91,4 +91,31 @@ TEST_F(FileMapping, BadHandlesAndRangesAreRefused) {
   EXPECT_TRUE(CloseHandle(file));
 }
 
+TEST_F(FileMapping, InformationTellsFilesAndTheirVersionsApart) {
+  const std::string path = WriteFile("identity", "first");
+  const std::string other = WriteFile("identity_other", "first");
+  BY_HANDLE_FILE_INFORMATION one = {}, again = {}, different = {};
+  const auto inform = [](const std::string& name, BY_HANDLE_FILE_INFORMATION* information) {
+    const HANDLE file = OpenForReading(name);
+    const BOOL told = GetFileInformationByHandle(file, information);
+    CloseHandle(file);
+    return told;
+  };
+  ASSERT_TRUE(inform(path, &one));
+  ASSERT_TRUE(inform(path, &again));
+  ASSERT_TRUE(inform(other, &different));
+  EXPECT_EQ(one.nFileSizeLow, 5u);
+  EXPECT_EQ(one.nFileIndexLow, again.nFileIndexLow);
+  EXPECT_EQ(one.ftLastWriteTime.dwLowDateTime, again.ftLastWriteTime.dwLowDateTime);
+  EXPECT_TRUE(one.nFileIndexLow != different.nFileIndexLow ||
+              one.nFileIndexHigh != different.nFileIndexHigh);
+  // After 2000-01-01 in 100 ns units since 1601.
+  EXPECT_GT(one.ftLastWriteTime.dwHighDateTime, 0x01BF53EBu);
+
+  BY_HANDLE_FILE_INFORMATION untouched = {};
+  EXPECT_FALSE(GetFileInformationByHandle(nullptr, &untouched));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(untouched.nFileSizeLow, 0u);
+}
+
 }  // namespace

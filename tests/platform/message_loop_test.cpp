@@ -37,6 +37,7 @@ class MessageLoop : public ::testing::Test {
     ASSERT_NE(RegisterClassA(&windowClass), 0);
   }
   void TearDown() override {
+    KeepPresentedImages(false);
     ResetWindowing();
     UnregisterClassA("MainClass", nullptr);
   }
@@ -128,6 +129,7 @@ TEST_F(MessageLoop, ClientAreaFollowsTheViewersSizing) {
 
 TEST_F(MessageLoop, PresentIsKeptByTheHeadlessWindow) {
   paintPresents = true;
+  KeepPresentedImages(true);
   const HWND window = CreateSizedWindow();
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);

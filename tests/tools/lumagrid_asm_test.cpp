@@ -111,17 +111,23 @@ TEST_F(LumagridAsmTest, AngleBracketNamesUseOnlyIncludeDirectories) {
   EXPECT_EQ(found.status, 0) << found.err;
 }
 
-TEST_F(LumagridAsmTest, UsageErrorsAndHelp) {
+TEST_F(LumagridAsmTest, UsageErrors) {
   for (const char* arguments : {"", "--bogus x.psh", "-o", "a.psh b.psh", "-D =1 a.psh"}) {
     const ToolRun run = Run(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_NE(run.err.find("usage: lumagrid-asm"), std::string::npos) << arguments;
+    EXPECT_NE(run.err.find("(usage: lumagrid-asm"), std::string::npos) << arguments;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   }
-  const ToolRun help = Run("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: lumagrid-asm", 0), 0u);
   const ToolRun unreadable = Run("'" + scratch_ + "/missing.psh'");
   EXPECT_EQ(unreadable.status, 1);
+}
+
+TEST_F(LumagridAsmTest, ReadsAFileNamedLikeAnOptionAfterTheEndOfOptions) {
+  std::ofstream(scratch_ + "/-g", std::ios::binary) << "ps_2_0\nmov oC0, c0\n";
+  const std::string command = "cd '" + scratch_ + "' && '" + Tool + "' --hex -- -g >out 2>err";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadFile(scratch_ + "/err");
+  EXPECT_EQ(ReadFile(scratch_ + "/out").rfind("ffff0200\n", 0), 0u);
 }
 
 const char ShaderForDisassembly[] =

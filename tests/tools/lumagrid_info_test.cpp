@@ -4,9 +4,11 @@
 
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,14 +96,42 @@ TEST(LumagridInfoPng, AppliesTheColourKeyGiven) {
   EXPECT_EQ(pixel(240, 10)[3], 255);
 }
 
-TEST(LumagridInfoPng, RefusesBadArgumentsAndFiles) {
+TEST(LumagridInfoPng, RefusesBadFiles) {
   const std::string out = testing::TempDir() + "lumagrid_info_bad.png";
-  EXPECT_EQ(RunInfo("--png " + out).status, 1);
-  EXPECT_EQ(RunInfo("--png " + out + " --key magenta " + Corpus + "/ppm/hopper.ppm").status, 1);
   const ToolRun run = RunInfo("--png " + out + " " + Corpus + "/README.md");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "lumagrid-info: " + Corpus + "/README.md: cannot load the image (0x88760B59)\n");
+}
+
+// Every malformed command line is a usage error: status 2, one line on
+// standard error, and no file written. A key is exactly eight hexadecimal
+// digits.
+TEST(LumagridInfo, RefusesMalformedCommandLines) {
+  const std::string out =
+      testing::TempDir() + "lumagrid_info_usage_" + std::to_string(getpid()) + ".png";
+  const std::string ppm = Corpus + "/ppm/hopper.ppm";
+  const std::string png = " --png '" + out + "' ";
+  for (const std::string& arguments :
+       {std::string(), png, png + "--key magenta " + ppm, png + "--key 0x123456 " + ppm,
+        png + "--key ' 1234567' " + ppm, png + "--key 123456789 " + ppm,
+        png + "--key 1234567 " + ppm, png + "--key " + ppm, png + ppm + " " + ppm,
+        "--key FFFF00FF " + ppm}) {
+    std::remove(out.c_str());
+    const ToolRun run = RunInfo(arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.output.rfind("lumagrid-info: ", 0), 0u) << arguments;
+    EXPECT_NE(run.output.find("(usage: lumagrid-info"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    EXPECT_FALSE(std::ifstream(out).good()) << arguments;
+  }
+  EXPECT_EQ(RunInfo(png + "--key 00aAbBfF " + ppm).status, 0) << "either case";
+}
+
+TEST(LumagridInfo, TakesFilesAfterTheEndOfOptions) {
+  const ToolRun dashed = RunInfo("-- -no-such-file");
+  EXPECT_EQ(dashed.status, 1);
+  EXPECT_EQ(dashed.output.rfind("-no-such-file: ", 0), 0u) << dashed.output;
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <cstring>
 
-const char AsmUsage[] =
+const char AsmSynopsis[] =
     "usage: lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] "
-    "FILE|-\n"
-    "       lumagrid-asm --disassemble [-o OUT] FILE|-\n"
+    "[--] FILE|- | lumagrid-asm --disassemble [-o OUT] [--] FILE|-";
+const char AsmHelp[] =
+    "usage: lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] "
+    "[--] FILE|-\n"
+    "       lumagrid-asm --disassemble [-o OUT] [--] FILE|-\n"
     "Assembles Direct3D 9 shader assembly text into a shader token stream, and back.\n"
     "  -D NAME[=VALUE]  define a macro (empty when no value is given)\n"
     "  -I DIR           search DIR for included files\n"
@@ -15,6 +18,9 @@ const char AsmUsage[] =
     "  --hex            print the tokens on standard output, one per line\n"
     "  --disassemble    read a token stream (binary little-endian, or the --hex text)\n"
     "                   and print its assembly text (with -o, write it to OUT)\n"
+    "  --help           print this help and exit\n"
+    "  --version        print the version and exit\n"
+    "  --               the next argument is FILE, even if it starts with -\n"
     "  FILE|-           the source file (the token stream with --disassemble), or - for\n"
     "                   standard input\n"
     "Messages go to standard error. Exit status: 0 success, 1 assembly or disassembly failed,\n"
@@ -48,6 +54,8 @@ bool ParseOption(int argc, char** argv, int* i, AsmOptions* options, std::string
   std::string value;
   if (arg == "--help") {
     options->help = true;
+  } else if (arg == "--version") {
+    options->version = true;
   } else if (arg == "-g") {
     options->debugInfo = true;
   } else if (arg == "--no-validate") {
@@ -83,9 +91,14 @@ bool ParseOption(int argc, char** argv, int* i, AsmOptions* options, std::string
 }  // namespace
 
 bool ParseAsmOptions(int argc, char** argv, AsmOptions* options, std::string* error) {
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (arg[0] == '-' && arg[1] != 0) {
+    if (!optionsEnded && std::strcmp(arg, "--") == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && arg[0] == '-' && arg[1] != 0) {
       if (!ParseOption(argc, argv, &i, options, error)) return false;
       continue;
     }
@@ -95,7 +108,7 @@ bool ParseAsmOptions(int argc, char** argv, AsmOptions* options, std::string* er
     }
     options->inputPath = arg;
   }
-  if (options->help) return true;
+  if (options->help || options->version) return true;
   if (options->inputPath.empty()) {
     *error = "no input file";
     return false;

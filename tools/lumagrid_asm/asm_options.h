@@ -1,6 +1,7 @@
 // The command line of lumagrid-asm:
-//   lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] FILE|-
-//   lumagrid-asm --disassemble [-o OUT] FILE|-
+//   lumagrid-asm [-D NAME[=VALUE]]... [-I DIR]... [-g] [--no-validate] [-o OUT] [--hex] [--] FILE|-
+//   lumagrid-asm --disassemble [-o OUT] [--] FILE|-
+//   lumagrid-asm --help | --version
 #pragma once
 
 #include <string>
@@ -16,10 +17,13 @@ struct AsmOptions {
   bool disassemble = false;                                 // --disassemble
   std::string outputPath;                                   // -o OUT, empty: none
   std::string inputPath;                                    // FILE, "-" for standard input
-  bool help = false;
+  bool help = false;                                        // --help
+  bool version = false;                                     // --version
 };
 
-extern const char AsmUsage[];
+// The one-line synopsis a usage error ends with, and the whole help text.
+extern const char AsmSynopsis[];
+extern const char AsmHelp[];
 
 // Reads argv; false with a reason in error for a usage error.
 bool ParseAsmOptions(int argc, char** argv, AsmOptions* options, std::string* error);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "include/assemble_from_text.h"
+#include "include/lumagrid_version.h"
 #include "tools/lumagrid_asm/asm_options.h"
 #include "tools/lumagrid_asm/disassemble_file.h"
 #include "tools/lumagrid_asm/file_include_handler.h"
@@ -79,11 +80,15 @@ int main(int argc, char** argv) {
   AsmOptions options;
   std::string error;
   if (!ParseAsmOptions(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "lumagrid-asm: %s\n%s", error.c_str(), AsmUsage);
+    std::fprintf(stderr, "lumagrid-asm: %s (%s)\n", error.c_str(), AsmSynopsis);
     return ExitUsage;
   }
   if (options.help) {
-    std::fputs(AsmUsage, stdout);
+    std::fputs(AsmHelp, stdout);
+    return ExitSuccess;
+  }
+  if (options.version) {
+    std::printf("lumagrid-asm %s\n", LumagridVersion);
     return ExitSuccess;
   }
   return options.disassemble ? RunDisassembly(options) : Run(options);

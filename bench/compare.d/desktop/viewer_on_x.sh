@@ -10,7 +10,7 @@ set -euo pipefail
 
 : "${LUMAGRID_BUILD:?run through bench/compare.sh}"
 source "$(dirname "${BASH_SOURCE[0]}")/../common/common.sh"
-install_missing xvfb libx11-dev libvips-tools
+install_missing xvfb libx11-dev
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
@@ -22,11 +22,11 @@ runs=10
 cc -O2 -o "$work/first_frame" "$here/first_frame.c" -lX11
 cc -O2 -o "$work/measure" "$here/../common/measure.c"
 
-# Photo-like inputs: the bundled sample enlarged (edges, gradients, noise of
-# the original photo).
-sample="$LUMAGRID_ROOT/data/flower.png"
-vips resize "$sample" "$work/photo.jpg[Q=90]" 12.5 --vscale 11.1112
-vips resize "$sample" "$work/photo.png" 8 --vscale 6
+# Photo-like inputs, the headless comparison's: gradients, hard edges,
+# texture and noise.
+cc -O2 -o "$work/photo_like" "$here/../common/photo_like.c" -ljpeg -lpng
+"$work/photo_like" 6000 4000 "$work/photo.jpg"
+"$work/photo_like" 3840 2160 "$work/photo.png"
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
