@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/full_path.h"
 #include "platform/kernel_object.h"
+#include "shader/preprocessor_messages.h"
 #include "shader/shader_preprocessor.h"
 
 namespace {
@@ -57,17 +58,17 @@ void ShaderPreprocessor::DirectiveInclude() {
   TakeToken(CurrentMode() | LexRawStrings | LexAngleStrings, &directiveToken_);
   if (directiveToken_.kind == TokenKind::EndOfLine ||
       directiveToken_.kind == TokenKind::EndOfFile) {
-    lineStart_ = true;
+    line_.End();
   }
   if (directiveToken_.kind != TokenKind::String && directiveToken_.kind != TokenKind::AngleString) {
     return ReportSyntaxError();
   }
   TokenRecord name = directiveToken_;
   if (handler_ == nullptr && Source().FileName() == nullptr) {
-    log_.AddError(&name, 1505,
+    log_.AddError(&name, IncludeNeedsHandler,
                   "include interface required to support #include from resource or memory");
   } else if (sources_.size() >= SourceDepthLimit) {
-    log_.AddError(&name, 1506, "too many nested #includes");
+    log_.AddError(&name, IncludesTooDeep, "too many nested #includes");
   } else {
     auto frame = std::make_unique<SourceFrame>();
     HRESULT result = handler_ != nullptr ? OpenIncludeFromHandler(name, frame.get())
@@ -78,7 +79,7 @@ void ShaderPreprocessor::DirectiveInclude() {
       return;
     }
   }
-  directiveError_ = true;
+  line_.FailDirective();
   fatal_ = true;
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "d3d/format_descriptor.h"
 #include "image/load_image_record.h"
 #include "include/lumagrid_version.h"
-#include "tools/format_name.h"
 #include "tools/info_options.h"
 #include "tools/texture_png.h"
 

@@ -1,8 +1,13 @@
 // The software device. Its methods are spread over files by concern:
 // device.cpp (life, queries, render targets), device_resources.cpp (creation),
 // device_copies.cpp (UpdateSurface, UpdateTexture, StretchRect and kin),
-// device_states.cpp (states, state blocks, shaders) and device_drawing.cpp
-// (scenes, clearing, drawing, presenting).
+// device_states.cpp (the Set*/Get* state calls, state blocks, shaders) and
+// device_drawing.cpp (scenes, clearing, drawing, presenting).
+// What it works with lives beside it: device_state.h (the stored states a
+// draw reads and state blocks copy), device_draw_state.h (a draw's snapshot
+// of them), device_caps.h (the capabilities it reports), device_profile.h
+// (LUMAGRID_D3D_PROFILE), device_object.h (the reference counting of what it
+// creates) and back_buffer_presenter.h (Present).
 #pragma once
 
 #include <memory>

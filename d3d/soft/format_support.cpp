@@ -1,71 +1,31 @@
 #include "d3d/soft/format_support.h"
 
+#include <cstdint>
+
+#include "d3d/format_descriptor.h"
+
 namespace d3dsoft {
 namespace {
+
+bool HasUse(D3DFORMAT format, std::uint8_t use) {
+  const FormatDescriptor* row = FindFormatDescriptor(format);
+  return row != nullptr && (row->uses & use) != 0;
+}
 
 // Texel formats of textures, cube and volume textures. Like most hardware the
 // device has no 24-bit, 3-3-2, palettized or YUV textures, so programs must
 // choose and convert.
 bool IsTextureFormat(D3DFORMAT format) {
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_A4R4G4B4:
-    case D3DFMT_X4R4G4B4:
-    case D3DFMT_A8:
-    case D3DFMT_A2B10G10R10:
-    case D3DFMT_A8B8G8R8:
-    case D3DFMT_X8B8G8R8:
-    case D3DFMT_G16R16:
-    case D3DFMT_A2R10G10B10:
-    case D3DFMT_A16B16G16R16:
-    case D3DFMT_L8:
-    case D3DFMT_A8L8:
-    case D3DFMT_A4L4:
-    case D3DFMT_L16:
-    case D3DFMT_V8U8:
-    case D3DFMT_L6V5U5:
-    case D3DFMT_X8L8V8U8:
-    case D3DFMT_Q8W8V8U8:
-    case D3DFMT_V16U16:
-    case D3DFMT_A2W10V10U10:
-    case D3DFMT_Q16W16V16U16:
-    case D3DFMT_DXT1:
-    case D3DFMT_DXT2:
-    case D3DFMT_DXT3:
-    case D3DFMT_DXT4:
-    case D3DFMT_DXT5:
-    case D3DFMT_R16F:
-    case D3DFMT_G16R16F:
-    case D3DFMT_A16B16G16R16F:
-    case D3DFMT_R32F:
-    case D3DFMT_G32R32F:
-    case D3DFMT_A32B32G32R32F:
-      return true;
-    default:
-      return false;
-  }
+  return HasUse(format, UseTexture);
 }
 
 bool IsDepthStencilFormat(D3DFORMAT format) {
-  switch (format) {
-    case D3DFMT_D16_LOCKABLE:
-    case D3DFMT_D16:
-    case D3DFMT_D24S8:
-    case D3DFMT_D24X8:
-    case D3DFMT_D32F_LOCKABLE:
-      return true;
-    default:
-      return false;
-  }
+  return HasUse(format, UseDepthStencil);
 }
 
 // Offscreen plain surfaces also take the video formats.
 bool IsPlainSurfaceFormat(D3DFORMAT format) {
-  return IsTextureFormat(format) || format == D3DFMT_UYVY || format == D3DFMT_YUY2;
+  return HasUse(format, UseTexture | UseVideoSurface);
 }
 
 // Query bits the device answers with no: sRGB, vertex textures, legacy bump
@@ -101,16 +61,7 @@ bool IsKnownResourceType(D3DRESOURCETYPE resourceType) {
 }  // namespace
 
 bool IsRenderTargetFormat(D3DFORMAT format) {
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-      return true;
-    default:
-      return false;
-  }
+  return HasUse(format, UseRenderTarget);
 }
 
 HRESULT CheckFormatSupport(const DeviceProfile& profile, DWORD usage, D3DRESOURCETYPE resourceType,

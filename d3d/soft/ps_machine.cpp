@@ -234,38 +234,21 @@ void PsMachine::Fetch(const PsOperand& operand, int index, int folded, int count
 
 // Whether writing the destination while the sources are read can change
 // what they read: a source in the destination register read in other
-// components than the ones it lands in, or read by the instructions that
-// are not simply per component (texture lookups, crs, nrm, sincos).
+// components than the ones it lands in, or read by an instruction whose
+// result the instruction table keeps apart (texture lookups, crs, nrm, sincos).
 bool PsMachine::Aliased(const PsInstruction& ins) const {
   for (int s = 0; s < ins.sourceCount; ++s) {
     const PsOperand& source = ins.src[s];
     if (source.uniform || source.slot != ins.dest || source.modifier != PsModifier::None) continue;
-    switch (ins.op) {
-      case PsOp::Dp3:
-      case PsOp::Dp4:
-      case PsOp::Dp2Add:
-      case PsOp::Rcp:
-      case PsOp::Rsq:
-      case PsOp::Exp:
-      case PsOp::Log:
-      case PsOp::Pow:
+    switch (ins.overlap) {
+      case ResultOverlap::ComputedFirst:
         continue;  // computed into scratch before anything is written
-      case PsOp::Mov:
-      case PsOp::Add:
-      case PsOp::Sub:
-      case PsOp::Mul:
-      case PsOp::Mad:
-      case PsOp::Min:
-      case PsOp::Max:
-      case PsOp::Abs:
-      case PsOp::Frc:
-      case PsOp::Lrp:
-      case PsOp::Cmp:
+      case ResultOverlap::PerComponent:
         for (int k = 0; k < 4; ++k) {
           if ((ins.mask & (1u << k)) && source.swizzle[k] != k) return true;
         }
         continue;
-      default:
+      case ResultOverlap::SeparateResult:
         return true;
     }
   }

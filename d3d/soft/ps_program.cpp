@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "d3d/shader_instruction_table.h"
+#include "d3d/shader_version_column.h"
 #include "d3d/soft/shader_tokens.h"
 
 namespace d3dsoft {
@@ -15,75 +17,52 @@ using namespace shader_tokens;
 
 namespace {
 
-constexpr std::uint32_t kVersion20 = 0xFFFF0200;
 // Register counts of ps_2_0.
 constexpr std::uint32_t kTemps = 12;
 constexpr std::uint32_t kConsts = 32;
 constexpr std::uint32_t kColorOuts = 4;
 
-// Opcodes of the token format.
-enum : std::uint32_t {
-  kNop = 0,
-  kMov = 1,
-  kAdd = 2,
-  kSub = 3,
-  kMad = 4,
-  kMul = 5,
-  kRcp = 6,
-  kRsq = 7,
-  kDp3 = 8,
-  kDp4 = 9,
-  kMin = 10,
-  kMax = 11,
-  kExp = 14,
-  kLog = 15,
-  kLrp = 18,
-  kFrc = 19,
-  kM4x4 = 20,
-  kM4x3 = 21,
-  kM3x4 = 22,
-  kM3x3 = 23,
-  kM3x2 = 24,
-  kDcl = 31,
-  kPow = 32,
-  kCrs = 33,
-  kAbs = 35,
-  kNrm = 36,
-  kSinCos = 37,
-  kTexkill = 65,
-  kTex = 66,
-  kDef = 81,
-  kCmp = 88,
-  kDp2Add = 90,
-};
-
+// The instructions the interpreter runs as one operation each; their
+// operand counts and result overlap come from the instruction table.
 struct ArithmeticForm {
   std::uint32_t opcode;
   PsOp op;
-  int sources;
 };
 
 constexpr ArithmeticForm kArithmetic[] = {
-    {kMov, PsOp::Mov, 1},       {kAdd, PsOp::Add, 2},       {kSub, PsOp::Sub, 2},
-    {kMad, PsOp::Mad, 3},       {kMul, PsOp::Mul, 2},       {kRcp, PsOp::Rcp, 1},
-    {kRsq, PsOp::Rsq, 1},       {kDp3, PsOp::Dp3, 2},       {kDp4, PsOp::Dp4, 2},
-    {kMin, PsOp::Min, 2},       {kMax, PsOp::Max, 2},       {kExp, PsOp::Exp, 1},
-    {kLog, PsOp::Log, 1},       {kLrp, PsOp::Lrp, 3},       {kFrc, PsOp::Frc, 1},
-    {kPow, PsOp::Pow, 2},       {kCrs, PsOp::Crs, 2},       {kAbs, PsOp::Abs, 1},
-    {kNrm, PsOp::Nrm, 1},       {kSinCos, PsOp::SinCos, 3}, {kCmp, PsOp::Cmp, 3},
-    {kDp2Add, PsOp::Dp2Add, 3},
+    {D3DSIO_MOV, PsOp::Mov},       {D3DSIO_ADD, PsOp::Add},       {D3DSIO_SUB, PsOp::Sub},
+    {D3DSIO_MAD, PsOp::Mad},       {D3DSIO_MUL, PsOp::Mul},       {D3DSIO_RCP, PsOp::Rcp},
+    {D3DSIO_RSQ, PsOp::Rsq},       {D3DSIO_DP3, PsOp::Dp3},       {D3DSIO_DP4, PsOp::Dp4},
+    {D3DSIO_MIN, PsOp::Min},       {D3DSIO_MAX, PsOp::Max},       {D3DSIO_EXP, PsOp::Exp},
+    {D3DSIO_LOG, PsOp::Log},       {D3DSIO_LRP, PsOp::Lrp},       {D3DSIO_FRC, PsOp::Frc},
+    {D3DSIO_POW, PsOp::Pow},       {D3DSIO_CRS, PsOp::Crs},       {D3DSIO_ABS, PsOp::Abs},
+    {D3DSIO_NRM, PsOp::Nrm},       {D3DSIO_SINCOS, PsOp::SinCos}, {D3DSIO_CMP, PsOp::Cmp},
+    {D3DSIO_DP2ADD, PsOp::Dp2Add},
 };
+
+// The instruction table's row of an opcode in ps_2_0; nullptr when ps_2_0
+// does not know it.
+const ShaderInstruction* Ps20Instruction(std::uint32_t opcode) {
+  return FindInstructionByOpcode(opcode, ColumnPs20);
+}
+
+// Sources of a destination-and-sources instruction.
+int SourceCount(const ShaderInstruction& row) {
+  return static_cast<char>(row.ShapeIn(ColumnPs20)) - static_cast<char>(OperandShape::Dest);
+}
 
 // The matrix macros: rows written and the dot product per row.
 struct MatrixForm {
   std::uint32_t opcode;
   int rows;
   PsOp dot;
+  std::uint32_t dotOpcode;
 };
 
 constexpr MatrixForm kMatrix[] = {
-    {kM4x4, 4, PsOp::Dp4}, {kM4x3, 3, PsOp::Dp4}, {kM3x4, 4, PsOp::Dp3},
-    {kM3x3, 3, PsOp::Dp3}, {kM3x2, 2, PsOp::Dp3},
+    {D3DSIO_M4x4, 4, PsOp::Dp4, D3DSIO_DP4}, {D3DSIO_M4x3, 3, PsOp::Dp4, D3DSIO_DP4},
+    {D3DSIO_M3x4, 4, PsOp::Dp3, D3DSIO_DP3}, {D3DSIO_M3x3, 3, PsOp::Dp3, D3DSIO_DP3},
+    {D3DSIO_M3x2, 2, PsOp::Dp3, D3DSIO_DP3},
 };
 
 class Decoder {
@@ -95,7 +74,7 @@ class Decoder {
   }
 
   bool Run() {
-    if (tokens_.empty() || tokens_[0] != kVersion20) return false;
+    if (tokens_.empty() || VersionColumnOf(tokens_[0]) != ColumnPs20) return false;
     std::size_t at = 1;
     while (at < tokens_.size()) {
       const std::uint32_t token = tokens_[at];
@@ -138,17 +117,17 @@ class Decoder {
     if (IsPredicated(token) || IsCoissued(token) || (token & 0x80000000)) return false;
     const std::uint32_t opcode = Opcode(token);
     const std::uint32_t control = SpecificControl(token);
-    if (opcode != kTex && control != 0) return false;
-    if (opcode == kNop) return params.empty();
-    if (opcode == kDcl) return DecodeDeclaration(params);
-    if (opcode == kDef) return DecodeDefinition(params);
-    if (opcode == kTex) return DecodeTexld(control, params);
-    if (opcode == kTexkill) return DecodeTexkill(params);
+    if (opcode != D3DSIO_TEX && control != 0) return false;
+    if (opcode == D3DSIO_NOP) return params.empty();
+    if (opcode == D3DSIO_DCL) return DecodeDeclaration(params);
+    if (opcode == D3DSIO_DEF) return DecodeDefinition(params);
+    if (opcode == D3DSIO_TEX) return DecodeTexld(control, params);
+    if (opcode == D3DSIO_TEXKILL) return DecodeTexkill(params);
     for (const MatrixForm& form : kMatrix) {
       if (form.opcode == opcode) return DecodeMatrix(form, params);
     }
     for (const ArithmeticForm& form : kArithmetic) {
-      if (form.opcode == opcode) return DecodeArithmetic(form, params);
+      if (form.opcode == opcode) return DecodeArithmetic(form, *Ps20Instruction(opcode), params);
     }
     return false;
   }
@@ -202,12 +181,15 @@ class Decoder {
     return true;
   }
 
-  bool DecodeArithmetic(const ArithmeticForm& form, std::span<const std::uint32_t> params) {
-    if (params.size() != static_cast<std::size_t>(1 + form.sources)) return false;
+  bool DecodeArithmetic(const ArithmeticForm& form, const ShaderInstruction& row,
+                        std::span<const std::uint32_t> params) {
+    const int sources = SourceCount(row);
+    if (params.size() != static_cast<std::size_t>(1 + sources)) return false;
     PsInstruction ins;
     ins.op = form.op;
-    ins.sourceCount = static_cast<std::uint8_t>(form.sources);
-    for (int k = 0; k < form.sources; ++k) {
+    ins.overlap = row.overlap;
+    ins.sourceCount = static_cast<std::uint8_t>(sources);
+    for (int k = 0; k < sources; ++k) {
       if (!ReadSource(params[1 + k], ins.src[k])) return false;
       NoteRead(params[1 + k], ReadMaskFor(form.op, k, WriteMask(params[0])));
     }
@@ -223,6 +205,7 @@ class Decoder {
     if (!IsParameter(matrix) || SourceModifier(matrix) != 0) return false;
     PsInstruction dot;
     dot.op = form.dot;
+    dot.overlap = Ps20Instruction(form.dotOpcode)->overlap;
     dot.sourceCount = 2;
     if (!ReadSource(params[1], dot.src[0])) return false;
     NoteRead(params[1], 0xF);
@@ -237,6 +220,7 @@ class Decoder {
     }
     PsInstruction move;
     move.op = PsOp::Mov;
+    move.overlap = Ps20Instruction(D3DSIO_MOV)->overlap;
     move.sourceCount = 1;
     move.src[0].slot = dot.dest;
     if (!ReadDestination(params[0], move)) return false;
@@ -254,6 +238,7 @@ class Decoder {
     if (program_.samplerType[RegNumber(sampler)] == PsSamplerType::None) return false;
     PsInstruction ins;
     ins.op = kForms[control];
+    ins.overlap = Ps20Instruction(D3DSIO_TEX | (control << 16))->overlap;
     ins.sampler = static_cast<std::uint8_t>(RegNumber(sampler));
     ins.sourceCount = 1;
     if (!ReadSource(params[1], ins.src[0])) return false;
@@ -270,9 +255,12 @@ class Decoder {
     if (IsRelative(reg) || ResultModifier(reg) != 0 || ResultShift(reg) != 0) return false;
     const int type = RegType(reg);
     if (type != kTemp && type != kAddrOrTexture) return false;
-    const std::uint32_t asSource = (reg & 0xF0001FFF) | 0x00E40000;
+    const std::uint32_t asSource =
+        (reg & (kParameterBit | D3DSP_REGTYPE_MASK | D3DSP_REGTYPE_MASK2 | D3DSP_REGNUM_MASK)) |
+        D3DSP_NOSWIZZLE;
     PsInstruction ins;
     ins.op = PsOp::Texkill;
+    ins.overlap = Ps20Instruction(D3DSIO_TEXKILL)->overlap;
     ins.mask = static_cast<std::uint8_t>(WriteMask(reg));
     ins.sourceCount = 1;
     if (!ReadSource(asSource, ins.src[0])) return false;

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "d3d/shader_instruction_table.h"
+
 namespace d3dsoft {
 
 enum class PsOp : std::uint8_t {
@@ -58,6 +60,8 @@ struct PsInstruction {
   bool saturate = false;
   std::uint8_t sampler = 0;  // texld family
   std::uint8_t sourceCount = 0;
+  // Whether the result needs rows of its own when the destination is a source.
+  ResultOverlap overlap = ResultOverlap::SeparateResult;
   std::array<PsOperand, 3> src{};
 };
 

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <new>
 
+#include "d3d/d3d9_shader_tokens.h"
+#include "d3d/shader_instruction_table.h"
+#include "d3d/shader_version_column.h"
 #include "d3d/soft/shader_tokens.h"
 #include "d3d/soft/shader_version_rules.h"
 
@@ -14,52 +17,53 @@ using namespace shader_tokens;
 namespace {
 
 constexpr DWORD kSeverityError = 2;
-constexpr std::uint32_t kTexkill = 65, kDcl = 31, kDefb = 47, kDefi = 48, kDef = 81, kTex = 66;
 
 // Source positions an instruction reads, by source index: the components
 // whose swizzle selection must name written temporaries.
 unsigned ReadPositions(std::uint32_t opcode, int source, unsigned destMask) {
-  switch (opcode & 0xFFFF) {
-    case 8:
-    case 23:
-    case 24:
-    case 33:
-    case 36:
-      return 0x7;  // dp3 m3x3 m3x2 crs nrm
-    case 9:
-    case 20:
-    case 21:
-    case 22:
-      return 0xF;  // dp4 m4x4 m4x3 m3x4
-    case 90:
-      return source == 2 ? 0x8 : 0x3;  // dp2add
-    case 6:
-    case 7:
-    case 14:
-    case 15:
-    case 32:
-    case 78:
-    case 79:
+  switch (opcode & D3DSI_OPCODE_MASK) {
+    case D3DSIO_DP3:
+    case D3DSIO_M3x3:
+    case D3DSIO_M3x2:
+    case D3DSIO_CRS:
+    case D3DSIO_NRM:
+      return 0x7;
+    case D3DSIO_DP4:
+    case D3DSIO_M4x4:
+    case D3DSIO_M4x3:
+    case D3DSIO_M3x4:
+      return 0xF;
+    case D3DSIO_DP2ADD:
+      return source == 2 ? 0x8 : 0x3;
+    case D3DSIO_RCP:
+    case D3DSIO_RSQ:
+    case D3DSIO_EXP:
+    case D3DSIO_LOG:
+    case D3DSIO_POW:
+    case D3DSIO_EXPP:
+    case D3DSIO_LOGP:
       return 0x8;  // scalar ops
-    case 37:
-      return source == 0 ? 0x8 : 0xF;  // sincos
-    case 66:
-      return source == 0 ? ((opcode >> 16) ? 0xB : 0x3) : 0x0;  // texld family
+    case D3DSIO_SINCOS:
+      return source == 0 ? 0x8 : 0xF;
+    case D3DSIO_TEX:  // texld reads .xy, texldp and texldb .xyw
+      return source == 0 ? ((opcode >> 16) ? 0xB : 0x3) : 0x0;
     default:
       return destMask == 0 ? 0xF : destMask;
   }
 }
 
+// The name findings give an opcode: its first mnemonic, whatever the version.
+const char* FindingName(std::uint32_t opcode) {
+  return FindFirstInstructionOfOpcode(opcode)->mnemonic;
+}
+
 bool ModifierAllowed(int column, std::uint32_t modifier) {
   if (modifier == 0 || modifier == 1) return true;  // none, negate
   if (modifier == 0xB || modifier == 0xC) {         // abs, abs-negate
-    return column == static_cast<int>(ShaderVersion::Vs30) ||
-           column == static_cast<int>(ShaderVersion::Vs3sw) ||
-           column >= static_cast<int>(ShaderVersion::Ps20);
+    return column == ColumnVs30 || column == ColumnVs3sw || column >= ColumnPs20;
   }
   // bias, sign, complement, x2, divide: ps_1_x only.
-  return modifier <= 0xA && IsPixelVersion(column) &&
-         column <= static_cast<int>(ShaderVersion::Ps14);
+  return modifier <= 0xA && IsLegacyPixelColumn(column);
 }
 
 const char kComponentNames[] = "xyzw";
@@ -182,7 +186,7 @@ HRESULT SoftShaderValidator::End() {
 }
 
 void SoftShaderValidator::CheckVersion(DWORD token) {
-  column_ = ShaderVersionColumn(token);
+  column_ = VersionColumnOf(token);
   if (column_ < 0) Report(kFindingBadVersion, "unsupported version token 0x%08X", token);
 }
 
@@ -190,62 +194,63 @@ std::size_t SoftShaderValidator::CheckInstruction(const DWORD* tokens, std::size
   const DWORD token = tokens[0];
   const std::uint32_t control = SpecificControl(token);
   std::uint32_t opcode = Opcode(token);
-  if (opcode == kTex) opcode |= control << 16;
-  const InstructionRule rule = FindInstructionRule(column_, opcode);
-  if (IsParameter(token) || rule.shape == OperandShape::NotAllowed) {
+  if (opcode == D3DSIO_TEX) opcode |= control << 16;
+  const ShaderInstruction* rule = FindInstructionByOpcode(opcode, column_);
+  if (IsParameter(token) || rule == nullptr) {
     Report(kFindingUnknownInstruction, "unknown instruction 0x%08X for this shader version", token);
-    return HasLengthField(column_) ? 1 + InstructionLength(token) : count;
+    return HasInstructionLength(column_) ? 1 + InstructionLength(token) : count;
   }
   Cursor cursor{tokens, count};
   unsigned destMask = 0;
-  CheckOperands(cursor, opcode, static_cast<int>(rule.shape), IsPredicated(token), destMask);
+  CheckOperands(cursor, opcode, rule->ShapeIn(column_), IsPredicated(token), destMask);
   if (cursor.truncated) {
-    Report(kFindingTruncated, "%s is missing operand tokens", rule.name);
+    Report(kFindingTruncated, "%s is missing operand tokens", FindingName(opcode));
     return count;
   }
-  const std::size_t expected = HasLengthField(column_) ? cursor.at - 1 : 0;
+  const std::size_t expected = HasInstructionLength(column_) ? cursor.at - 1 : 0;
   if (InstructionLength(token) != expected) {
-    Report(kFindingLengthMismatch, "%s: length field %u, expected %u", rule.name,
+    Report(kFindingLengthMismatch, "%s: length field %u, expected %u", FindingName(opcode),
            InstructionLength(token), static_cast<unsigned>(expected));
   }
-  CountSlots(rule.texture, rule.slots);
+  CountSlots(rule->texture, rule->slots);
   return cursor.at;
 }
 
-void SoftShaderValidator::CheckOperands(Cursor& cursor, std::uint32_t opcode, int shape,
+void SoftShaderValidator::CheckOperands(Cursor& cursor, std::uint32_t opcode, OperandShape shape,
                                         bool predicated, unsigned& destMask) {
   DWORD token = 0;
-  const bool hasDest = shape >= static_cast<int>(OperandShape::Dest) &&
-                       shape <= static_cast<int>(OperandShape::Dest4);
+  const bool hasDest = shape >= OperandShape::Dest && shape <= OperandShape::Dest4;
   if (predicated && !hasDest) CheckPredicate(cursor);
-  switch (static_cast<OperandShape>(shape)) {
+  switch (shape) {
     case OperandShape::None:
       return;
     case OperandShape::DefFloat:
     case OperandShape::DefInt:
     case OperandShape::DefBool: {
-      const int type = opcode == kDef ? kConst : opcode == kDefi ? kConstInt : kConstBool;
+      const int type = opcode == D3DSIO_DEF    ? kConst
+                       : opcode == D3DSIO_DEFI ? kConstInt
+                                               : kConstBool;
       CheckDestination(cursor, type, Access::Declare);
-      const int values = opcode == kDefb ? 1 : 4;
+      const int values = opcode == D3DSIO_DEFB ? 1 : 4;
       for (int k = 0; k < values; ++k) cursor.Next(token);
       return;
     }
     case OperandShape::Src1:
     case OperandShape::Src2: {
-      const int sources = shape == static_cast<int>(OperandShape::Src1) ? 1 : 2;
+      const int sources = shape == OperandShape::Src1 ? 1 : 2;
       for (int s = 0; s < sources; ++s) CheckSource(cursor, 0x1);
       return;
     }
     default:
       break;
   }
-  if (opcode == kDcl) return CheckDeclaration(cursor);
+  if (opcode == D3DSIO_DCL) return CheckDeclaration(cursor);
   const std::size_t destAt = cursor.at;
   // texkill names the register it tests in its destination slot.
-  CheckDestination(cursor, -1, opcode == kTexkill ? Access::Read : Access::Write);
+  CheckDestination(cursor, -1, opcode == D3DSIO_TEXKILL ? Access::Read : Access::Write);
   if (destAt < cursor.count) destMask = WriteMask(cursor.tokens[destAt]);
   if (predicated) CheckPredicate(cursor);
-  const int sources = shape - static_cast<int>(OperandShape::Dest);
+  const int sources = static_cast<char>(shape) - static_cast<char>(OperandShape::Dest);
   for (int s = 0; s < sources; ++s) CheckSource(cursor, ReadPositions(opcode, s, destMask));
 }
 
@@ -302,7 +307,7 @@ void SoftShaderValidator::CheckSource(Cursor& cursor, unsigned readPositions) {
   const int type = RegType(token);
   const std::uint32_t number = RegNumber(token);
   const bool relative = IsRelative(token);
-  if (relative && column_ != static_cast<int>(ShaderVersion::Vs11)) CheckRelative(cursor, token);
+  if (relative && column_ != ColumnVs11) CheckRelative(cursor, token);
   if (!ModifierAllowed(column_, SourceModifier(token))) {
     Report(kFindingBadModifier, "source modifier %u is not allowed in this shader version",
            SourceModifier(token));
@@ -332,8 +337,8 @@ void SoftShaderValidator::CheckPredicate(Cursor& cursor) {
 }
 
 void SoftShaderValidator::CheckRelative(Cursor& cursor, DWORD token) {
-  const bool vertex = !IsPixelVersion(column_);
-  if (!vertex && column_ < static_cast<int>(ShaderVersion::Ps30)) {
+  const bool vertex = !IsPixelColumn(column_);
+  if (!vertex && column_ < ColumnPs30) {
     Report(kFindingRelativeAddress, "relative addressing is not supported in this version");
   }
   DWORD address = 0;

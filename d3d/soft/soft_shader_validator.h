@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "d3d/shader_instruction_table.h"
 #include "d3d/shader_validator.h"
 
 namespace d3dsoft {
@@ -54,7 +55,7 @@ class SoftShaderValidator final : public IDirect3DShaderValidator9 {
   void Report(DWORD number, const char* format, ...);
   void CheckVersion(DWORD token);
   std::size_t CheckInstruction(const DWORD* tokens, std::size_t count);
-  void CheckOperands(Cursor& cursor, std::uint32_t opcode, int shape, bool predicated,
+  void CheckOperands(Cursor& cursor, std::uint32_t opcode, OperandShape shape, bool predicated,
                      unsigned& destMask);
   void CheckDeclaration(Cursor& cursor);
   void CheckDestination(Cursor& cursor, int allowedType, Access access);

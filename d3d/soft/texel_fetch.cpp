@@ -1,9 +1,12 @@
 #include "d3d/soft/texel_fetch.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "d3d/dxt_palette.h"
+#include "d3d/format_descriptor.h"
+#include "d3d/half_float.h"
 
 namespace d3dsoft {
 
@@ -44,28 +47,23 @@ void Set(float out[4], float r, float g, float b, float a) {
   out[3] = a;
 }
 
-// Packed formats: each layout names the shift and width of r, g, b, a; a
-// width of 0 reads as 0 for colour (1 when the format has no colour at all)
-// and 1 for alpha.
-struct Layout {
-  int rs, rb, gs, gb, bs, bb, as, ab;
-};
-
-template <typename T, Layout L>
-void FetchPacked(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
-                 float out[4]) {
-  const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
-  Set(out, L.rb ? Unorm(v, L.rs, L.rb) : 0.0f, L.gb ? Unorm(v, L.gs, L.gb) : 0.0f,
-      L.bb ? Unorm(v, L.bs, L.bb) : 0.0f, L.ab ? Unorm(v, L.as, L.ab) : 1.0f);
+// A field of a packed format as an unsigned normalised value; `absent` when
+// the format lacks it.
+float Field(std::uint32_t value, FormatField field, float absent) {
+  return field.bits ? Unorm(value, field.shift, field.bits) : absent;
 }
 
-// Formats with fewer than three colour channels fill the missing ones with 1.
-template <typename T, Layout L>
-void FetchPartial(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
-                  float out[4]) {
+// Packed formats, laid out as the format table says. A missing alpha reads
+// as 1, a missing colour as AbsentColor: 0, or 1 for the formats with fewer
+// than three colour channels.
+template <typename T, D3DFORMAT Format, int AbsentColor = 0>
+void FetchPacked(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
+                 float out[4]) {
+  constexpr FormatFields f = FieldsOf(Format);
   const std::uint32_t v = Load<T>(At<T>(bits, pitch, x, y));
-  Set(out, L.rb ? Unorm(v, L.rs, L.rb) : 1.0f, L.gb ? Unorm(v, L.gs, L.gb) : 1.0f,
-      L.bb ? Unorm(v, L.bs, L.bb) : 1.0f, L.ab ? Unorm(v, L.as, L.ab) : 1.0f);
+  constexpr auto absent = static_cast<float>(AbsentColor);
+  Set(out, Field(v, f.red, absent), Field(v, f.green, absent), Field(v, f.blue, absent),
+      Field(v, f.alpha, 1.0f));
 }
 
 template <typename T, int Bits, int AlphaBits>
@@ -169,64 +167,36 @@ const std::uint8_t* Block(const std::uint8_t* bits, std::uint32_t pitch, std::ui
   return bits + static_cast<std::size_t>(y / 4) * pitch + std::size_t{x / 4} * blockBytes;
 }
 
-float Channel565(std::uint32_t c, int k) {
-  static constexpr int kShift[3] = {11, 5, 0};
-  static constexpr int kBits[3] = {5, 6, 5};
-  return Unorm(c, kShift[k], kBits[k]);
+// Row-major position of texel (x, y) in its block.
+int TexelInBlock(std::uint32_t x, std::uint32_t y) {
+  return static_cast<int>((y & 3) * 4 + (x & 3));
 }
 
-// Colour of the texel in a DXT colour block. `threeColour` allows the
-// one-bit-alpha mode of DXT1 (c0 <= c1).
-void DecodeColourBlock(const std::uint8_t* block, std::uint32_t x, std::uint32_t y,
-                       bool threeColour, float out[4]) {
-  const std::uint32_t c0 = Load<std::uint16_t>(block);
-  const std::uint32_t c1 = Load<std::uint16_t>(block + 2);
-  const std::uint32_t indices = Load<std::uint32_t>(block + 4);
-  const std::uint32_t index = (indices >> (2 * ((y & 3) * 4 + (x & 3)))) & 3;
-  const bool fourColour = !threeColour || c0 > c1;
-  out[3] = 1.0f;
-  for (int k = 0; k < 3; ++k) {
-    const float a = Channel565(c0, k);
-    const float b = Channel565(c1, k);
-    float v = index == 0 ? a : index == 1 ? b : 0.0f;
-    if (index >= 2 && fourColour) v = index == 2 ? (2 * a + b) / 3.0f : (a + 2 * b) / 3.0f;
-    if (index == 2 && !fourColour) v = (a + b) / 2.0f;
-    out[k] = v;
-  }
-  if (index == 3 && !fourColour) Set(out, 0.0f, 0.0f, 0.0f, 0.0f);
+// Colour of the texel from a DXT colour block; only DXT1 blocks have the
+// three-colour mode.
+void FetchBlockColor(const std::uint8_t* block, int texel, bool allowThreeColors, float out[4]) {
+  const DxtColor c = DxtColorEntry(DxtWord(block), DxtWord(block + 2), DxtColorIndex(block, texel),
+                                   allowThreeColors);
+  Set(out, c.r, c.g, c.b, c.a);
 }
 
 void FetchDxt1(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                float out[4]) {
-  DecodeColourBlock(Block(bits, pitch, x, y, 8), x, y, true, out);
+  FetchBlockColor(Block(bits, pitch, x, y, 8), TexelInBlock(x, y), true, out);
 }
 
 void FetchDxt23(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                 float out[4]) {
   const std::uint8_t* block = Block(bits, pitch, x, y, 16);
-  DecodeColourBlock(block + 8, x, y, false, out);
-  const std::uint64_t alphas = Load<std::uint64_t>(block);
-  out[3] = Unorm(static_cast<std::uint32_t>(alphas >> (4 * ((y & 3) * 4 + (x & 3)))), 0, 4);
+  FetchBlockColor(block + 8, TexelInBlock(x, y), false, out);
+  out[3] = DxtExplicitAlpha(block, TexelInBlock(x, y));
 }
 
 void FetchDxt45(const std::uint8_t* bits, std::uint32_t pitch, std::uint32_t x, std::uint32_t y,
                 float out[4]) {
   const std::uint8_t* block = Block(bits, pitch, x, y, 16);
-  DecodeColourBlock(block + 8, x, y, false, out);
-  const float a0 = block[0] * (1.0f / 255.0f);
-  const float a1 = block[1] * (1.0f / 255.0f);
-  std::uint64_t indices = 0;
-  std::memcpy(&indices, block + 2, 6);
-  const auto index = static_cast<int>((indices >> (3 * ((y & 3) * 4 + (x & 3)))) & 7);
-  if (index < 2) {
-    out[3] = index == 0 ? a0 : a1;
-  } else if (block[0] > block[1]) {
-    out[3] = (static_cast<float>(8 - index) * a0 + static_cast<float>(index - 1) * a1) / 7.0f;
-  } else if (index < 6) {
-    out[3] = (static_cast<float>(6 - index) * a0 + static_cast<float>(index - 1) * a1) / 5.0f;
-  } else {
-    out[3] = index == 6 ? 0.0f : 1.0f;
-  }
+  FetchBlockColor(block + 8, TexelInBlock(x, y), false, out);
+  out[3] = DxtAlphaEntry(block[0], block[1], DxtAlphaIndex(block, TexelInBlock(x, y)));
 }
 
 struct FormatFetch {
@@ -240,21 +210,21 @@ using U32 = std::uint32_t;
 using U64 = std::uint64_t;
 
 constexpr FormatFetch kFetches[] = {
-    {D3DFMT_A8R8G8B8, FetchPacked<U32, Layout{16, 8, 8, 8, 0, 8, 24, 8}>},
-    {D3DFMT_X8R8G8B8, FetchPacked<U32, Layout{16, 8, 8, 8, 0, 8, 0, 0}>},
-    {D3DFMT_A8B8G8R8, FetchPacked<U32, Layout{0, 8, 8, 8, 16, 8, 24, 8}>},
-    {D3DFMT_X8B8G8R8, FetchPacked<U32, Layout{0, 8, 8, 8, 16, 8, 0, 0}>},
+    {D3DFMT_A8R8G8B8, FetchPacked<U32, D3DFMT_A8R8G8B8>},
+    {D3DFMT_X8R8G8B8, FetchPacked<U32, D3DFMT_X8R8G8B8>},
+    {D3DFMT_A8B8G8R8, FetchPacked<U32, D3DFMT_A8B8G8R8>},
+    {D3DFMT_X8B8G8R8, FetchPacked<U32, D3DFMT_X8B8G8R8>},
     {D3DFMT_R8G8B8, FetchR8G8B8},
-    {D3DFMT_R5G6B5, FetchPacked<U16, Layout{11, 5, 5, 6, 0, 5, 0, 0}>},
-    {D3DFMT_X1R5G5B5, FetchPacked<U16, Layout{10, 5, 5, 5, 0, 5, 0, 0}>},
-    {D3DFMT_A1R5G5B5, FetchPacked<U16, Layout{10, 5, 5, 5, 0, 5, 15, 1}>},
-    {D3DFMT_A4R4G4B4, FetchPacked<U16, Layout{8, 4, 4, 4, 0, 4, 12, 4}>},
-    {D3DFMT_X4R4G4B4, FetchPacked<U16, Layout{8, 4, 4, 4, 0, 4, 0, 0}>},
-    {D3DFMT_R3G3B2, FetchPacked<U8, Layout{5, 3, 2, 3, 0, 2, 0, 0}>},
-    {D3DFMT_A8R3G3B2, FetchPacked<U16, Layout{5, 3, 2, 3, 0, 2, 8, 8}>},
-    {D3DFMT_A2B10G10R10, FetchPacked<U32, Layout{0, 10, 10, 10, 20, 10, 30, 2}>},
-    {D3DFMT_A2R10G10B10, FetchPacked<U32, Layout{20, 10, 10, 10, 0, 10, 30, 2}>},
-    {D3DFMT_G16R16, FetchPartial<U32, Layout{0, 16, 16, 16, 0, 0, 0, 0}>},
+    {D3DFMT_R5G6B5, FetchPacked<U16, D3DFMT_R5G6B5>},
+    {D3DFMT_X1R5G5B5, FetchPacked<U16, D3DFMT_X1R5G5B5>},
+    {D3DFMT_A1R5G5B5, FetchPacked<U16, D3DFMT_A1R5G5B5>},
+    {D3DFMT_A4R4G4B4, FetchPacked<U16, D3DFMT_A4R4G4B4>},
+    {D3DFMT_X4R4G4B4, FetchPacked<U16, D3DFMT_X4R4G4B4>},
+    {D3DFMT_R3G3B2, FetchPacked<U8, D3DFMT_R3G3B2>},
+    {D3DFMT_A8R3G3B2, FetchPacked<U16, D3DFMT_A8R3G3B2>},
+    {D3DFMT_A2B10G10R10, FetchPacked<U32, D3DFMT_A2B10G10R10>},
+    {D3DFMT_A2R10G10B10, FetchPacked<U32, D3DFMT_A2R10G10B10>},
+    {D3DFMT_G16R16, FetchPacked<U32, D3DFMT_G16R16, 1>},
     {D3DFMT_A16B16G16R16, FetchA16B16G16R16},
     {D3DFMT_A8, FetchA8},
     {D3DFMT_L8, FetchLuminance<U8, 8, 0>},
@@ -287,18 +257,6 @@ constexpr FormatFetch kFetches[] = {
 };
 
 }  // namespace
-
-float HalfToFloat(std::uint16_t half) {
-  const std::uint32_t sign = static_cast<std::uint32_t>(half & 0x8000) << 16;
-  const std::uint32_t exponent = (half >> 10) & 0x1F;
-  const std::uint32_t mantissa = half & 0x3FF;
-  if (exponent == 0) {
-    const float value = std::ldexp(static_cast<float>(mantissa), -24);
-    return sign ? -value : value;
-  }
-  if (exponent == 31) return std::bit_cast<float>(sign | 0x7F800000 | (mantissa << 13));
-  return std::bit_cast<float>(sign | ((exponent + 112) << 23) | (mantissa << 13));
-}
 
 TexelFetch FindTexelFetch(D3DFORMAT format) {
   for (const FormatFetch& entry : kFetches) {

@@ -15,7 +15,4 @@ using TexelFetch = void (*)(const std::uint8_t* bits, std::uint32_t pitch, std::
 // nullptr for a format the sampler cannot read (palette and depth formats).
 TexelFetch FindTexelFetch(D3DFORMAT format);
 
-// IEEE half precision to single precision.
-float HalfToFloat(std::uint16_t half);
-
 }  // namespace d3dsoft

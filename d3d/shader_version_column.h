@@ -1,6 +1,6 @@
-// Version columns: every per-version rule of the assembler (instruction shapes,
-// register counts, encoding details) is a table indexed by one of fifteen
-// columns, chosen once from the shader's version token.
+// Version columns: every per-version rule of the assembler and the validator
+// (instruction shapes, register counts, encoding details) is a table indexed
+// by one of fifteen columns, chosen once from the shader's version token.
 #pragma once
 
 #include <cstdint>
@@ -26,18 +26,22 @@ enum VersionColumn : int {
   ColumnPs3sw = 14,
 };
 
-// The column of a version token, or NoVersionColumn for a version the
-// assembler does not write.
+// The column of a version token, or NoVersionColumn for a version neither
+// the assembler nor the validator knows.
 int VersionColumnOf(std::uint32_t versionToken);
 
 inline bool IsVertexColumn(int column) {
   return column >= ColumnVs11 && column <= ColumnVs3sw;
 }
+inline bool IsPixelColumn(int column) {
+  return column >= ColumnPs11 && column <= ColumnPs3sw;
+}
 // ps_1_1 to ps_1_4: the pixel versions with instruction modifiers and coissue.
 inline bool IsLegacyPixelColumn(int column) {
   return column >= ColumnPs11 && column <= ColumnPs14;
 }
-// vs_2_0 and later, ps_2_0 and later carry the instruction length.
+// Versions from vs_2_0 and ps_2_0 on count an instruction's parameter tokens
+// in its instruction token.
 inline bool HasInstructionLength(int column) {
   return column != ColumnVs11 && !IsLegacyPixelColumn(column);
 }

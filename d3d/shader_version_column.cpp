@@ -1,4 +1,4 @@
-#include "shader/shader_version.h"
+#include "d3d/shader_version_column.h"
 
 namespace {
 
