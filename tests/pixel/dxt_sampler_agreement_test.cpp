@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "d3d/soft/texel_fetch.h"
+#include "d3d/soft/pipeline/texel_fetch.h"
 #include "pixel/dxt_block.h"
 
 namespace {
