@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "d3d/d3d9.h"
-#include "d3d/soft/format_layout.h"
+#include "d3d/soft/resources/format_layout.h"
 #include "d3d/testing/runtime_testing.h"
 
 namespace {

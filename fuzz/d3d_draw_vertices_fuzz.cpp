@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "d3d/soft/clear_surfaces.h"
-#include "d3d/soft/draw_primitive.h"
+#include "d3d/soft/pipeline/clear_surfaces.h"
+#include "d3d/soft/pipeline/draw_primitive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4 + sizeof(D3DMATRIX)) return 0;

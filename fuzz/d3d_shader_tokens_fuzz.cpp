@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "d3d/soft/ps_machine.h"
-#include "d3d/soft/ps_program.h"
-#include "d3d/soft/soft_shader_validator.h"
+#include "d3d/soft/shading/ps_machine.h"
+#include "d3d/soft/shading/ps_program.h"
+#include "d3d/soft/validation/soft_shader_validator.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-// The pixel formats a DDS header can describe, and how a header's pixel format
-// block is matched against them.
+// How a DDS header's pixel format block is matched against the formats' DDS
+// rows.
 #pragma once
 
 #include "d3d/d3d9.h"
+#include "d3d/format_descriptor.h"
 
 struct DdsPixelFormat {
   DWORD size;
@@ -15,16 +16,6 @@ struct DdsPixelFormat {
   DWORD alphaMask;
 };
 
-struct DdsFormatEntry {
-  D3DFORMAT format;
-  DWORD flags;
-  DWORD fourCC;
-  DWORD bitCount;
-  DWORD redMask;
-  DWORD greenMask;
-  DWORD blueMask;
-  DWORD alphaMask;
-};
-
-// The format of the first entry that matches, or D3DFMT_UNKNOWN.
+// The format whose DDS row (in d3d/format_descriptor.h) matches, or
+// D3DFMT_UNKNOWN.
 D3DFORMAT MatchDdsFormat(const DdsPixelFormat& pixelFormat);

@@ -1,10 +1,10 @@
 #include "image/dds_reader.h"
-#include "pixel/format_layout_kind.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
+#include "d3d/format_descriptor.h"
 #include "image/dds_format_table.h"
 #include "image/little_endian.h"
 #include "pixel/format_table.h"
@@ -67,11 +67,9 @@ D3DRESOURCETYPE ResourceTypeOf(const DdsHeader& header) {
   return header.faces == CubeFaceCount ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE;
 }
 
-std::uint64_t RowPitchOf(D3DFORMAT format, UINT width) {
-  if (format == D3DFMT_DXT1) return (std::uint64_t{width} + 3) / 4 * 8;
-  if (IsBlockFormat(format)) return (std::uint64_t{width} + 3) / 4 * 16;
-  if (IsPairFormat(format)) return (std::uint64_t{width} + 1) / 2 * 4;
-  return std::uint64_t{width} * (LookupPixelFormat(format).bitsPerPixel / 8);
+// Every format a DDS row names has a storage block.
+std::uint64_t RowPitchOf(const FormatBlock& block, UINT width) {
+  return (std::uint64_t{width} + block.width - 1) / block.width * block.bytes;
 }
 
 // Walks the file's levels and faces in storage order, handing out data.
@@ -81,8 +79,9 @@ class DdsLevelWalker {
       : data_(data), remaining_(remaining), palette_(palette) {}
 
   HRESULT FillLevel(ImageRecord& record, D3DFORMAT format, UINT width, UINT height, UINT depth) {
-    const std::uint64_t rowPitch = RowPitchOf(format, width);
-    const std::uint64_t rows = IsBlockFormat(format) ? (std::uint64_t{height} + 3) / 4 : height;
+    const FormatBlock block = StorageBlockOf(format);
+    const std::uint64_t rowPitch = RowPitchOf(block, width);
+    const std::uint64_t rows = (std::uint64_t{height} + block.height - 1) / block.height;
     const std::uint64_t slicePitch = rowPitch * rows;
     // Pitches are 32-bit fields of the record.
     if (slicePitch > UINT32_MAX) return E_FAIL;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "d3d/half_float.h"
 #include "pixel/addressed_codec.h"
 #include "pixel/codec_members.h"
-#include "pixel/half_float.h"
 
 namespace {
 

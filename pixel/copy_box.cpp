@@ -51,23 +51,23 @@ void HalvePacked(const CopyJob& job, PackedHalveRow halve) {
 
 }  // namespace
 
-HRESULT HalveBox2D(CopyJob& job) {
+CopyResult HalveBox2D(CopyJob& job) {
   PixelCodec& source = job.source;
   PixelCodec& dest = job.dest;
   if (job.kind() != ScaleBox || !Halves(source.width, dest.width) ||
       !Halves(source.height, dest.height) || source.depth != 1 || dest.depth != 1) {
-    return E_FAIL;
+    return CopyResult::DoesNotApply;
   }
   if (TakesPackedPath(job)) {
     if (PackedHalveRow halve = PackedHalveRowFor(source.format)) {
       HalvePacked(job, halve);
-      return S_OK;
+      return CopyResult::Copied;
     }
   }
   auto row0 = NewRow(source.width);
   auto row1 = NewRow(source.width);
   auto out = NewRow(dest.width);
-  if (!row0 || !row1 || !out) return E_FAIL;
+  if (!row0 || !row1 || !out) return CopyResult::Failed;
   for (UINT j = 0; j < dest.height; ++j) {
     source.DecodeRow(source.height == 1 ? 0 : 2 * j, 0, row0.get());
     source.DecodeRow(source.height == 1 ? 0 : 2 * j + 1, 0, row1.get());
@@ -77,23 +77,23 @@ HRESULT HalveBox2D(CopyJob& job) {
     }
     dest.EncodeRow(j, 0, out.get());
   }
-  return S_OK;
+  return CopyResult::Copied;
 }
 
-HRESULT HalveBox3D(CopyJob& job) {
+CopyResult HalveBox3D(CopyJob& job) {
   PixelCodec& source = job.source;
   PixelCodec& dest = job.dest;
   if (job.kind() != ScaleBox || !Halves(source.width, dest.width) ||
       !Halves(source.height, dest.height) || !Halves(source.depth, dest.depth)) {
-    return E_FAIL;
+    return CopyResult::DoesNotApply;
   }
   std::unique_ptr<FloatColor[]> rows[4];
   for (auto& row : rows) {
     row = NewRow(source.width);
-    if (!row) return E_FAIL;
+    if (!row) return CopyResult::Failed;
   }
   auto out = NewRow(dest.width);
-  if (!out) return E_FAIL;
+  if (!out) return CopyResult::Failed;
   for (UINT k = 0; k < dest.depth; ++k) {
     const UINT z0 = source.depth == 1 ? 0 : 2 * k;
     const UINT z1 = source.depth == 1 ? 0 : 2 * k + 1;
@@ -114,5 +114,5 @@ HRESULT HalveBox3D(CopyJob& job) {
       dest.EncodeRow(j, k, out.get());
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }

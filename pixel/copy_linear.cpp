@@ -52,15 +52,16 @@ class RowPair {
 
 }  // namespace
 
-HRESULT BilinearScale(CopyJob& job) {
+CopyResult BilinearScale(CopyJob& job) {
   PixelCodec& source = job.source;
   PixelCodec& dest = job.dest;
-  if (job.kind() != ScaleLinear || source.depth != 1 || dest.depth != 1) return E_FAIL;
+  if (job.kind() != ScaleLinear || source.depth != 1 || dest.depth != 1)
+    return CopyResult::DoesNotApply;
   const auto columns = BuildLinearTapTable(source.width, dest.width, !(job.filter & MirrorU));
   const auto rows = BuildLinearTapTable(source.height, dest.height, !(job.filter & MirrorV));
   RowPair pair;
   auto out = NewRow(dest.width);
-  if (!pair.Allocate(source.width) || !out) return E_FAIL;
+  if (!pair.Allocate(source.width) || !out) return CopyResult::Failed;
   for (UINT j = 0; j < dest.height; ++j) {
     const LinearTap& vertical = rows[j];
     pair.Load(source, 0, vertical);
@@ -70,19 +71,20 @@ HRESULT BilinearScale(CopyJob& job) {
     }
     dest.EncodeRow(j, 0, out.get());
   }
-  return S_OK;
+  return CopyResult::Copied;
 }
 
-HRESULT TrilinearScale(CopyJob& job) {
+CopyResult TrilinearScale(CopyJob& job) {
   PixelCodec& source = job.source;
   PixelCodec& dest = job.dest;
-  if (job.kind() != ScaleLinear) return E_FAIL;
+  if (job.kind() != ScaleLinear) return CopyResult::DoesNotApply;
   const auto columns = BuildLinearTapTable(source.width, dest.width, !(job.filter & MirrorU));
   const auto rows = BuildLinearTapTable(source.height, dest.height, !(job.filter & MirrorV));
   const auto slices = BuildLinearTapTable(source.depth, dest.depth, !(job.filter & MirrorW));
   RowPair near, far;
   auto out = NewRow(dest.width);
-  if (!near.Allocate(source.width) || !far.Allocate(source.width) || !out) return E_FAIL;
+  if (!near.Allocate(source.width) || !far.Allocate(source.width) || !out)
+    return CopyResult::Failed;
   for (UINT k = 0; k < dest.depth; ++k) {
     const LinearTap& depthTap = slices[k];
     near.Reset();
@@ -101,5 +103,5 @@ HRESULT TrilinearScale(CopyJob& job) {
       dest.EncodeRow(j, k, out.get());
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }

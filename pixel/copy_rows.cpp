@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "d3d/format_descriptor.h"
 #include "pixel/copy_strategies.h"
 #include "pixel/format_layout_kind.h"
 #include "pixel/threshold_table.h"
@@ -21,9 +22,10 @@ BYTE* BlockRowAddress(const PixelBox& pixels, UINT blockRow, UINT slice, UINT bl
          static_cast<size_t>(blockBytes) * (pixels.box.left / 4);
 }
 
-HRESULT CopyBlockRows(const CopyJob& job) {
-  if (!OnBlockGrid(job.destBox.box) || !OnBlockGrid(job.sourceBox.box)) return E_FAIL;
-  const UINT blockBytes = job.source.format == D3DFMT_DXT1 ? 8 : 16;
+CopyResult CopyBlockRows(const CopyJob& job) {
+  if (!OnBlockGrid(job.destBox.box) || !OnBlockGrid(job.sourceBox.box))
+    return CopyResult::DoesNotApply;
+  const UINT blockBytes = StorageBlockOf(job.source.format).bytes;
   const size_t rowBytes = static_cast<size_t>(job.source.width / 4) * blockBytes;
   for (UINT z = 0; z < job.source.depth; ++z) {
     for (UINT row = 0; row < job.source.height / 4; ++row) {
@@ -31,7 +33,7 @@ HRESULT CopyBlockRows(const CopyJob& job) {
                    BlockRowAddress(job.sourceBox, row, z, blockBytes), rowBytes);
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }
 
 BYTE* CodecRow(const PixelCodec& codec, UINT y, UINT z) {
@@ -77,16 +79,17 @@ std::unique_ptr<FloatColor[]> NewZeroRow(size_t count) {
   return std::unique_ptr<FloatColor[]>(new (std::nothrow) FloatColor[std::max<size_t>(count, 1)]());
 }
 
-HRESULT RawRowCopy(CopyJob& job) {
+CopyResult RawRowCopy(CopyJob& job) {
   PixelCodec& source = job.source;
   PixelCodec& dest = job.dest;
   if (source.format != dest.format || source.colorKey != 0 || !job.SameSize() ||
       source.gamma != dest.gamma) {
-    return E_FAIL;
+    return CopyResult::DoesNotApply;
   }
-  if (source.paletted && !PalettesEqual(job.sourceBox.palette, job.destBox.palette)) return E_FAIL;
+  if (source.paletted && !PalettesEqual(job.sourceBox.palette, job.destBox.palette))
+    return CopyResult::DoesNotApply;
   if (IsBlockFormat(source.format)) return CopyBlockRows(job);
-  if (!source.addressed) return E_FAIL;
+  if (!source.addressed) return CopyResult::DoesNotApply;
   source.gamma = dest.gamma = false;
   for (UINT z = 0; z < source.depth; ++z) {
     for (UINT y = 0; y < source.height; ++y) {
@@ -94,17 +97,17 @@ HRESULT RawRowCopy(CopyJob& job) {
       std::memmove(CodecRow(dest, y, z), CodecRow(source, y, z), source.rowBytes);
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }
 
 // The float path, taken whole words at a time: every 8-bit channel reads back
 // as itself, so without gamma or dither the bytes are the same.
-HRESULT ArgbWordCopy(CopyJob& job) {
+CopyResult ArgbWordCopy(CopyJob& job) {
   const PixelCodec& source = job.source;
   const PixelCodec& dest = job.dest;
   if (!job.SameSize() || !IsWordArgb(source.format) || !IsWordArgb(dest.format) || source.gamma ||
       dest.gamma || dest.thresholds != PlainThresholds || PartlyOverlapping(source, dest)) {
-    return E_FAIL;
+    return CopyResult::DoesNotApply;
   }
   const std::uint32_t fill = source.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
   const std::uint32_t keep = dest.format == D3DFMT_X8R8G8B8 ? 0x00FFFFFFu : ~0u;
@@ -116,31 +119,31 @@ HRESULT ArgbWordCopy(CopyJob& job) {
                     keep);
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }
 
-HRESULT ConvertingRowCopy(CopyJob& job) {
-  if (!job.SameSize()) return E_FAIL;
-  job.PassGammaThrough();
+CopyResult ConvertingRowCopy(CopyJob& job) {
+  if (!job.SameSize()) return CopyResult::DoesNotApply;
   auto row = NewRow(job.source.width);
-  if (!row) return E_FAIL;
+  if (!row) return CopyResult::Failed;
+  job.PassGammaThrough();
   for (UINT z = 0; z < job.source.depth; ++z) {
     for (UINT y = 0; y < job.source.height; ++y) {
       job.source.DecodeRow(y, z, row.get());
       job.dest.EncodeRow(y, z, row.get());
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }
 
-HRESULT UnscaledCopy(CopyJob& job) {
-  if (job.kind() != ScaleNone) return E_FAIL;
+CopyResult UnscaledCopy(CopyJob& job) {
+  if (job.kind() != ScaleNone) return CopyResult::DoesNotApply;
   PixelCodec& source = job.source;
   PixelCodec& dest = job.dest;
-  job.PassGammaThrough();
   auto row = NewZeroRow(std::max(source.width, dest.width));
   auto zeroRow = NewZeroRow(dest.width);
-  if (!row || !zeroRow) return E_FAIL;
+  if (!row || !zeroRow) return CopyResult::Failed;
+  job.PassGammaThrough();
   const UINT depth = std::min(source.depth, dest.depth);
   const UINT height = std::min(source.height, dest.height);
   // The encoder may use its row as scratch, so each row starts from zeros
@@ -158,17 +161,17 @@ HRESULT UnscaledCopy(CopyJob& job) {
       }
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }
 
-HRESULT NearestScale(CopyJob& job) {
-  if (job.kind() != ScalePoint) return E_FAIL;
+CopyResult NearestScale(CopyJob& job) {
+  if (job.kind() != ScalePoint) return CopyResult::DoesNotApply;
   PixelCodec& source = job.source;
   PixelCodec& dest = job.dest;
-  job.PassGammaThrough();
   auto sourceRow = NewRow(source.width);
   auto destRow = NewRow(dest.width);
-  if (!sourceRow || !destRow) return E_FAIL;
+  if (!sourceRow || !destRow) return CopyResult::Failed;
+  job.PassGammaThrough();
   // Steps in 16.16 fixed point.
   const UINT stepX =
       static_cast<UINT>((static_cast<unsigned long long>(source.width) << 16) / dest.width);
@@ -194,5 +197,5 @@ HRESULT NearestScale(CopyJob& job) {
       dest.EncodeRow(j, k, destRow.get());
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }

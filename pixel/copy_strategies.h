@@ -1,6 +1,5 @@
 // The ways the surface copier can move pixels from one box to another, tried
-// in the order declared here. Each returns S_OK when it made the copy and
-// E_FAIL when it does not apply (or ran out of memory midway).
+// in the order declared here until one applies.
 #pragma once
 
 #include <memory>
@@ -8,6 +7,11 @@
 #include "pixel/filter_word.h"
 #include "pixel/pixel_box.h"
 #include "pixel/pixel_codec.h"
+
+// What a strategy did. A strategy that does not apply changes nothing; one
+// that failed (ran out of memory) may have written part of the destination,
+// and the copy fails with it.
+enum class CopyResult { Copied, DoesNotApply, Failed };
 
 // Everything one copy works with.
 struct CopyJob {
@@ -32,14 +36,14 @@ std::unique_ptr<FloatColor[]> NewRow(size_t count);
 // The same, zero-filled.
 std::unique_ptr<FloatColor[]> NewZeroRow(size_t count);
 
-HRESULT RawRowCopy(CopyJob& job);
-HRESULT ArgbWordCopy(CopyJob& job);
-HRESULT ConvertingRowCopy(CopyJob& job);
-HRESULT UnscaledCopy(CopyJob& job);
-HRESULT NearestScale(CopyJob& job);
-HRESULT HalveBox2D(CopyJob& job);
-HRESULT HalveBox3D(CopyJob& job);
-HRESULT BilinearScale(CopyJob& job);
-HRESULT TrilinearScale(CopyJob& job);
-HRESULT TentScale2D(CopyJob& job);
-HRESULT TentScale3D(CopyJob& job);
+CopyResult RawRowCopy(CopyJob& job);
+CopyResult ArgbWordCopy(CopyJob& job);
+CopyResult ConvertingRowCopy(CopyJob& job);
+CopyResult UnscaledCopy(CopyJob& job);
+CopyResult NearestScale(CopyJob& job);
+CopyResult HalveBox2D(CopyJob& job);
+CopyResult HalveBox3D(CopyJob& job);
+CopyResult BilinearScale(CopyJob& job);
+CopyResult TrilinearScale(CopyJob& job);
+CopyResult TentScale2D(CopyJob& job);
+CopyResult TentScale3D(CopyJob& job);

@@ -102,31 +102,32 @@ std::vector<UINT> CountContributions(const TentWeightTable& table, UINT destSize
 
 }  // namespace
 
-HRESULT TentScale2D(CopyJob& job) {
+CopyResult TentScale2D(CopyJob& job) {
   PixelCodec& source = job.source;
   PixelCodec& dest = job.dest;
-  if (job.kind() != ScaleTriangle || source.depth != 1 || dest.depth != 1) return E_FAIL;
+  if (job.kind() != ScaleTriangle || source.depth != 1 || dest.depth != 1)
+    return CopyResult::DoesNotApply;
   const TentWeightTable columns(source.width, dest.width, !(job.filter & MirrorU));
   const TentWeightTable rows(source.height, dest.height, !(job.filter & MirrorV));
   std::vector<UINT> remaining = CountContributions(rows, dest.height);
   std::vector<FloatColor*> accumulators(dest.height, nullptr);
   AccumulatorPool pool(dest.width);
   auto sourceRow = NewRow(source.width);
-  if (!sourceRow) return E_FAIL;
+  if (!sourceRow) return CopyResult::Failed;
   const DomainRange range = RangeOf(source.domain);
 
   // A destination row nothing reaches is written as zeros.
   for (UINT j = 0; j < dest.height; ++j) {
     if (remaining[j] != 0) continue;
     FloatColor* zero = pool.Take();
-    if (!zero) return E_FAIL;
+    if (!zero) return CopyResult::Failed;
     dest.EncodeRow(j, 0, zero);
     pool.Give(zero);
   }
   for (UINT y = 0; y < source.height; ++y) {
     for (const TentPair* pair = rows.begin(y); pair != rows.end(y); ++pair) {
       if (!accumulators[pair->destIndex] && !(accumulators[pair->destIndex] = pool.Take())) {
-        return E_FAIL;
+        return CopyResult::Failed;
       }
     }
     source.DecodeRow(y, 0, sourceRow.get());
@@ -142,13 +143,13 @@ HRESULT TentScale2D(CopyJob& job) {
       accumulators[j] = nullptr;
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }
 
-HRESULT TentScale3D(CopyJob& job) {
+CopyResult TentScale3D(CopyJob& job) {
   PixelCodec& source = job.source;
   PixelCodec& dest = job.dest;
-  if (job.kind() != ScaleTriangle) return E_FAIL;
+  if (job.kind() != ScaleTriangle) return CopyResult::DoesNotApply;
   const TentWeightTable columns(source.width, dest.width, !(job.filter & MirrorU));
   const TentWeightTable rows(source.height, dest.height, !(job.filter & MirrorV));
   const TentWeightTable slices(source.depth, dest.depth, !(job.filter & MirrorW));
@@ -157,7 +158,7 @@ HRESULT TentScale3D(CopyJob& job) {
   const size_t sliceEntries = static_cast<size_t>(dest.width) * dest.height;
   AccumulatorPool pool(sliceEntries);
   auto sourceRow = NewRow(source.width);
-  if (!sourceRow) return E_FAIL;
+  if (!sourceRow) return CopyResult::Failed;
   const DomainRange range = RangeOf(source.domain);
 
   auto writeSlice = [&](UINT k, FloatColor* slice) {
@@ -169,14 +170,14 @@ HRESULT TentScale3D(CopyJob& job) {
   for (UINT k = 0; k < dest.depth; ++k) {
     if (remaining[k] != 0) continue;
     FloatColor* zero = pool.Take();
-    if (!zero) return E_FAIL;
+    if (!zero) return CopyResult::Failed;
     writeSlice(k, zero);
     pool.Give(zero);
   }
   for (UINT z = 0; z < source.depth; ++z) {
     for (const TentPair* pair = slices.begin(z); pair != slices.end(z); ++pair) {
       if (!accumulators[pair->destIndex] && !(accumulators[pair->destIndex] = pool.Take())) {
-        return E_FAIL;
+        return CopyResult::Failed;
       }
     }
     for (UINT y = 0; y < source.height; ++y) {
@@ -197,5 +198,5 @@ HRESULT TentScale3D(CopyJob& job) {
       accumulators[k] = nullptr;
     }
   }
-  return S_OK;
+  return CopyResult::Copied;
 }

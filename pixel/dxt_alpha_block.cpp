@@ -1,5 +1,7 @@
 #include "pixel/dxt_alpha_block.h"
 
+#include "d3d/dxt_palette.h"
+
 #include <algorithm>
 
 #include "pixel/dxt_alpha_fit.h"
@@ -10,22 +12,7 @@ namespace {
 
 // The eight alphas a block with these endpoint bytes decodes to.
 void AlphaPalette(int alpha0, int alpha1, float* palette) {
-  const float a0 = static_cast<float>(alpha0) * kDxtOne255th;
-  const float a1 = static_cast<float>(alpha1) * kDxtOne255th;
-  palette[0] = a0;
-  palette[1] = a1;
-  if (alpha0 > alpha1) {
-    for (int i = 1; i <= 6; ++i) {
-      palette[i + 1] =
-          (static_cast<float>(7 - i) * a0 + static_cast<float>(i) * a1) * kDxtOneSeventh;
-    }
-  } else {
-    for (int i = 1; i <= 4; ++i) {
-      palette[i + 1] = (static_cast<float>(5 - i) * a0 + static_cast<float>(i) * a1) / 5.0f;
-    }
-    palette[6] = 0.0f;
-    palette[7] = 1.0f;
-  }
+  for (unsigned k = 0; k < 8; ++k) palette[k] = DxtAlphaEntry(alpha0, alpha1, k);
 }
 
 // Index of the palette alpha for a (dithered) alpha value. With six alphas, values nearer
@@ -98,10 +85,7 @@ void IndexStep(AlphaLane& lane, int i) {
 }  // namespace
 
 void DecodeExplicitAlpha(const uint8_t* block, FloatColor* texels) {
-  for (int i = 0; i < 16; ++i) {
-    const int nibble = block[i >> 1] >> 4 * (i & 1) & 15;
-    texels[i].a = static_cast<float>(nibble) * kDxtOneFifteenth;
-  }
+  for (int i = 0; i < 16; ++i) texels[i].a = DxtExplicitAlpha(block, i);
 }
 
 void EncodeExplicitAlphaBlocks(const FloatColor* texels, int count, uint8_t* blocks, int stride) {
@@ -117,9 +101,7 @@ void EncodeExplicitAlphaBlocks(const FloatColor* texels, int count, uint8_t* blo
 void DecodeInterpolatedAlpha(const uint8_t* block, FloatColor* texels) {
   float palette[8];
   AlphaPalette(block[0], block[1], palette);
-  uint64_t indices = 0;
-  for (int i = 0; i < 6; ++i) indices |= static_cast<uint64_t>(block[2 + i]) << 8 * i;
-  for (int i = 0; i < 16; ++i) texels[i].a = palette[indices >> 3 * i & 7];
+  for (int i = 0; i < 16; ++i) texels[i].a = palette[DxtAlphaIndex(block, i)];
 }
 
 void EncodeInterpolatedAlphaBlocks(const FloatColor* texels, int count, uint8_t* blocks,

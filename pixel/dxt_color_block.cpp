@@ -1,19 +1,12 @@
 #include "pixel/dxt_color_block.h"
 
+#include "d3d/dxt_palette.h"
+
 #include "pixel/dxt_color_fit.h"
 #include "pixel/dxt_dither.h"
 #include "pixel/dxt_tables.h"
 
 namespace {
-
-uint16_t ReadWord(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t ReadLong(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 void WriteBlock(uint16_t word0, uint16_t word1, uint32_t indices, uint8_t* block) {
   const uint8_t bytes[8] = {
@@ -25,14 +18,8 @@ void WriteBlock(uint16_t word0, uint16_t word1, uint32_t indices, uint8_t* block
 }
 
 FloatColor ColorOfWord(uint16_t word) {
-  return {static_cast<float>(word >> 11) * kDxtOne31st,
-          static_cast<float>(word >> 5 & 63) * kDxtOne63rd,
-          static_cast<float>(word & 31) * kDxtOne31st, 1.0f};
-}
-
-FloatColor Mix(FloatColor c0, FloatColor c1, float f) {
-  return {c0.r + (c1.r - c0.r) * f, c0.g + (c1.g - c0.g) * f, c0.b + (c1.b - c0.b) * f,
-          c0.a + (c1.a - c0.a) * f};
+  const DxtColor c = DxtColorOfWord(word);
+  return {c.r, c.g, c.b, c.a};
 }
 
 DxtVector RgbOf(const FloatColor& c) {
@@ -131,17 +118,13 @@ void IndexStep(ColorLane& lane, int i) {
 }  // namespace
 
 void DecodeColorBlock(const uint8_t* block, FloatColor* texels) {
-  const uint16_t word0 = ReadWord(block), word1 = ReadWord(block + 2);
-  FloatColor palette[4] = {ColorOfWord(word0), ColorOfWord(word1)};
-  if (word0 > word1) {
-    palette[2] = Mix(palette[0], palette[1], kDxtOneThird);
-    palette[3] = Mix(palette[0], palette[1], kDxtTwoThirds);
-  } else {
-    palette[2] = Mix(palette[0], palette[1], 0.5f);
-    palette[3] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const uint16_t word0 = DxtWord(block), word1 = DxtWord(block + 2);
+  FloatColor palette[4];
+  for (unsigned k = 0; k < 4; ++k) {
+    const DxtColor c = DxtColorEntry(word0, word1, k, true);
+    palette[k] = {c.r, c.g, c.b, c.a};
   }
-  const uint32_t indices = ReadLong(block + 4);
-  for (int i = 0; i < 16; ++i) texels[i] = palette[indices >> 2 * i & 3];
+  for (int i = 0; i < 16; ++i) texels[i] = palette[DxtColorIndex(block, i)];
 }
 
 void EncodeColorBlocks(const FloatColor* texels, int count, bool allowTransparency, uint8_t* blocks,

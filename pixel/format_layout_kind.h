@@ -5,15 +5,17 @@
 #include <cstring>
 
 #include "d3d/d3d9.h"
+#include "d3d/format_descriptor.h"
 
 inline bool IsBlockFormat(D3DFORMAT format) {
-  return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 ||
-         format == D3DFMT_DXT4 || format == D3DFMT_DXT5;
+  const FormatDescriptor* row = FindFormatDescriptor(format);
+  return row != nullptr &&
+         (row->shape == FormatShape::Block8 || row->shape == FormatShape::Block16);
 }
 
 inline bool IsPairFormat(D3DFORMAT format) {
-  return format == D3DFMT_UYVY || format == D3DFMT_YUY2 || format == D3DFMT_R8G8_B8G8 ||
-         format == D3DFMT_G8R8_G8B8;
+  const FormatDescriptor* row = FindFormatDescriptor(format);
+  return row != nullptr && row->shape == FormatShape::Pair;
 }
 
 // Two 256-entry palettes are equal when they are the same or hold the same bytes.

@@ -11,12 +11,8 @@ enum class PixelFormatKind : DWORD {
   DepthStencil = 4,
 };
 
-// Channel widths 0 to 4 are other, alpha, red, green and blue. Signed formats
-// keep Q, W, V, U there; luminance and palette formats record luminance (or
-// the palette entries' width) in red, green and blue; depth formats keep
-// stencil in green and depth in blue. "other" is the luminance of
-// D3DFMT_L6V5U5, D3DFMT_X8L8V8U8 and D3DFMT_CxV8U8, the alpha of
-// D3DFMT_A2W10V10U10, and 1 for the two lockable depth formats.
+// The channel widths of d3d/format_descriptor.h (FormatChannelBits says what
+// each holds), with the kind in the values the format chooser keeps.
 struct PixelFormatInfo {
   DWORD format;
   PixelFormatKind kind;

@@ -7,9 +7,9 @@
 
 namespace {
 
-using Strategy = HRESULT (*)(CopyJob&);
+using Strategy = CopyResult (*)(CopyJob&);
 
-// Tried in this order; the first that does not fail makes the copy.
+// Tried in this order; the first that applies makes the copy.
 constexpr Strategy kStrategies[] = {
     RawRowCopy, ArgbWordCopy,  ConvertingRowCopy, UnscaledCopy, NearestScale, HalveBox2D,
     HalveBox3D, BilinearScale, TrilinearScale,    TentScale2D,  TentScale3D,
@@ -59,7 +59,9 @@ HRESULT SurfaceCopier::RunStrategies(const PixelBox& destination, const PixelBox
 
   CopyJob job{dest, from, *destCodec_, *sourceCodec_, filter};
   for (Strategy strategy : kStrategies) {
-    if (SUCCEEDED(strategy(job))) return S_OK;
+    const CopyResult result = strategy(job);
+    if (result == CopyResult::Copied) return S_OK;
+    if (result == CopyResult::Failed) return E_FAIL;
   }
   return E_FAIL;
 }

@@ -1,37 +1,35 @@
 #include "shader/instruction_catalog.h"
 
 #include <array>
-#include <string_view>
 #include <vector>
 
+#include "d3d/d3d9_shader_tokens.h"
+#include "d3d/shader_instruction_table.h"
+#include "d3d/shader_version_column.h"
 #include "shader/assembly_terminal.h"
 #include "shader/mnemonic_table.h"
 #include "shader/register_name_table.h"
-#include "shader/shader_version.h"
 
 namespace {
 
 // Opcodes below this are looked up directly; the few above it by slot.
 constexpr std::uint32_t DirectOpcodes = 128;
-constexpr std::uint32_t PhaseOpcode = 0xFFFD;
-constexpr std::uint32_t TexldProjected = 0x10042;
-constexpr std::uint32_t TexldBiased = 0x20042;
+constexpr std::uint32_t TexldProjected = D3DSIO_TEX | D3DSI_TEXLD_PROJECT;
+constexpr std::uint32_t TexldBiased = D3DSIO_TEX | D3DSI_TEXLD_BIAS;
 constexpr std::uint32_t OpcodeSlots = DirectOpcodes + 3;
 
 int SlotOf(std::uint32_t opcode) {
   if (opcode < DirectOpcodes) return static_cast<int>(opcode);
-  if (opcode == PhaseOpcode) return DirectOpcodes;
+  if (opcode == D3DSIO_PHASE) return DirectOpcodes;
   if (opcode == TexldProjected) return DirectOpcodes + 1;
   if (opcode == TexldBiased) return DirectOpcodes + 2;
   return -1;
 }
 
-// The mnemonic as written: if_c and break_c are if and break with a suffix.
-const char* WrittenMnemonic(const char* rowName) {
-  const std::string_view name(rowName);
-  if (name == "if_c") return "if";
-  if (name == "break_c") return "break";
-  return rowName;
+// A row of the instruction table in one version column; the comparison
+// forms carry the plain mnemonic (if, break), written with their suffix.
+InstructionForm FormOf(const ShaderInstruction& row, int column) {
+  return {row.mnemonic, row.opcode, static_cast<char>(row.ShapeIn(column))};
 }
 
 using OpcodeColumn = std::array<InstructionForm, OpcodeSlots>;
@@ -40,12 +38,11 @@ std::array<OpcodeColumn, VersionColumnCount> BuildOpcodeColumns() {
   std::array<OpcodeColumn, VersionColumnCount> columns{};
   for (int column = 0; column < VersionColumnCount; ++column) {
     for (InstructionForm& form : columns[column]) form = {nullptr, 0, '.'};
-    for (int row = 0; row < MnemonicRowCount(); ++row) {
-      const MnemonicShape entry = MnemonicRowIn(row, column);
-      const int slot = SlotOf(entry.opcode);
+    for (const ShaderInstruction& row : ShaderInstructions()) {
+      const int slot = SlotOf(row.opcode);
       // texcoord and texcrd, tex and texld share opcodes in different versions.
-      if (slot < 0 || entry.shape == '.') continue;
-      columns[column][slot] = {WrittenMnemonic(entry.name), entry.opcode, entry.shape};
+      if (slot < 0 || !row.AllowedIn(column)) continue;
+      columns[column][slot] = FormOf(row, column);
     }
   }
   return columns;
@@ -81,12 +78,11 @@ std::array<TypeColumn, VersionColumnCount> BuildRegisterColumns() {
 }  // namespace
 
 int InstructionRowCount() {
-  return MnemonicRowCount();
+  return static_cast<int>(ShaderInstructions().size());
 }
 
 InstructionForm InstructionRowIn(int row, int column) {
-  const MnemonicShape entry = MnemonicRowIn(row, column);
-  return {WrittenMnemonic(entry.name), entry.opcode, entry.shape};
+  return FormOf(ShaderInstructions()[static_cast<std::size_t>(row)], column);
 }
 
 const InstructionForm* FindInstruction(int column, std::uint32_t opcode) {

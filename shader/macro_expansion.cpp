@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "shader/preprocessor_messages.h"
 #include "shader/shader_preprocessor.h"
 #include "shader/unexpected_token.h"
 
@@ -109,7 +110,7 @@ HRESULT ShaderPreprocessor::DefineMacro(const char* name, bool fromDirective) {
     macro.body.push_back(token);
   }
   directiveToken_ = token;
-  lineStart_ = true;
+  line_.End();
   if (macro.FunctionLike()) IndexParameters(&macro);
   macros_.Enter(std::move(macro));
   return S_OK;
@@ -123,17 +124,18 @@ bool ShaderPreprocessor::ReadMacroParameters(MacroDefinition* macro) {
     TakeToken(CurrentMode(), &token);
     if (token.kind != TokenKind::Identifier) break;
     if (!seen.emplace(token.value.string, 0).second) {
-      log_.AddError(&token, 1511, "duplicate macro parameter '%s'", token.value.string);
+      log_.AddError(&token, DuplicateMacroParameter, "duplicate macro parameter '%s'",
+                    token.value.string);
     }
     macro->parameters.push_back(token);
     TakeToken(CurrentMode(), &token);
     if (IsOperator(token, ")")) return true;
     if (!IsOperator(token, ",")) break;
   }
-  ReportUnexpectedToken(&log_, 1500, token);
-  directiveError_ = true;
+  ReportUnexpectedToken(&log_, PreprocessorSyntaxError, token);
+  line_.FailDirective();
   directiveToken_ = token;
-  if (IsEnd(token)) lineStart_ = true;
+  if (IsEnd(token)) line_.End();
   return false;
 }
 
@@ -174,7 +176,8 @@ bool ShaderPreprocessor::ExpandMacro(const TokenRecord& identifier, MacroDefinit
   bool matches = arguments.size() == macro->parameters.size();
   for (const std::vector<TokenRecord>& argument : arguments) matches = matches && !argument.empty();
   if (!matches) {
-    log_.AddError(&identifier, 1516, "not enough actual parameters for macro '%s'", macro->name);
+    log_.AddError(&identifier, TooFewMacroArguments, "not enough actual parameters for macro '%s'",
+                  macro->name);
     return false;
   }
   std::vector<TokenRecord> replacement = Substitute(*macro, arguments);
@@ -205,7 +208,8 @@ bool ShaderPreprocessor::CollectArguments(const TokenRecord& identifier,
     TokenRecord token{};
     TakeToken(CurrentMode(), &token);
     if (token.kind == TokenKind::EndOfFile) {
-      log_.AddError(&identifier, 1515, "unexpected end of file in macro expansion");
+      log_.AddError(&identifier, EndOfFileInMacroExpansion,
+                    "unexpected end of file in macro expansion");
       return false;
     }
     if (!ChargeExpansion(1, identifier)) return false;

@@ -1,112 +1,37 @@
 #include "shader/mnemonic_table.h"
 
 #include <string_view>
-#include <unordered_map>
 
+#include "d3d/d3d9_shader_tokens.h"
+#include "d3d/shader_instruction_table.h"
+#include "d3d/shader_version_column.h"
 #include "shader/assembly_terminal.h"
-#include "shader/shader_version.h"
 
 namespace {
-
-// One instruction: its opcode and, per version column, the operand shape:
-// 0 none, 1 destination, 2-5 destination and 1-4 sources, F def, I defi,
-// B defb, S one source, T two sources, '.' not in that version. The cells are
-// grouped as vertex columns 0-5, pixel columns 6-9 and pixel columns 10-14.
-struct MnemonicRow {
-  const char* name;
-  std::uint32_t opcode;
-  const char* cells;
-};
-
-constexpr MnemonicRow MnemonicTable[] = {
-    {"nop", 0, "000000 0000 00000"},           {"mov", 1, "222222 2222 22222"},
-    {"add", 2, "333333 3333 33333"},           {"sub", 3, "333333 3333 33333"},
-    {"mad", 4, "444444 4444 44444"},           {"mul", 5, "333333 3333 33333"},
-    {"rcp", 6, "222222 .... 22222"},           {"rsq", 7, "222222 .... 22222"},
-    {"dp3", 8, "333333 3333 33333"},           {"dp4", 9, "333333 .333 33333"},
-    {"min", 10, "333333 .... 33333"},          {"max", 11, "333333 .... 33333"},
-    {"slt", 12, "333333 .... ....."},          {"sge", 13, "333333 .... ....."},
-    {"exp", 14, "222222 .... 22222"},          {"log", 15, "222222 .... 22222"},
-    {"lit", 16, "222222 .... ....."},          {"dst", 17, "333333 .... ....."},
-    {"lrp", 18, ".44444 4444 44444"},          {"frc", 19, "222222 .... 22222"},
-    {"m4x4", 20, "333333 .... 33333"},         {"m4x3", 21, "333333 .... 33333"},
-    {"m3x4", 22, "333333 .... 33333"},         {"m3x3", 23, "333333 .... 33333"},
-    {"m3x2", 24, "333333 .... 33333"},         {"call", 25, ".SSSSS .... .SSSS"},
-    {"callnz", 26, ".TTTTT .... .TTTT"},       {"loop", 27, ".TTTTT .... ...TT"},
-    {"ret", 28, ".00000 .... .0000"},          {"endloop", 29, ".00000 .... ...00"},
-    {"label", 30, ".SSSSS .... .SSSS"},        {"dcl", 31, "111111 .... 11111"},
-    {"pow", 32, ".33333 .... 33333"},          {"crs", 33, ".33333 .... 33333"},
-    {"sgn", 34, ".44444 .... ....."},          {"abs", 35, ".22222 .... 22222"},
-    {"nrm", 36, ".22222 .... 22222"},          {"sincos", 37, ".44422 .... 44422"},
-    {"rep", 38, ".SSSSS .... .SSSS"},          {"endrep", 39, ".00000 .... .0000"},
-    {"if", 40, ".SSSSS .... SSSSS"},           {"else", 42, ".00000 .... 00000"},
-    {"endif", 43, ".00000 .... 00000"},        {"break", 44, ".00000 .... .0000"},
-    {"breakp", 96, "..SSSS .... .SSSS"},       {"mova", 46, ".22222 .... ....."},
-    {"texcoord", 64, "...... 111. ....."},     {"texcrd", 64, "...... ...2 ....."},
-    {"texkill", 65, "...... 1111 11111"},      {"tex", 66, "...... 111. ....."},
-    {"texld", 66, "...... ...2 33333"},        {"texldp", 0x10042, "...... .... 33333"},
-    {"texldb", 0x20042, "...... .... 33333"},  {"texbem", 67, "...... 222. ....."},
-    {"texbeml", 68, "...... 222. ....."},      {"texreg2ar", 69, "...... 222. ....."},
-    {"texreg2gb", 70, "...... 222. ....."},    {"texm3x2pad", 71, "...... 222. ....."},
-    {"texm3x2tex", 72, "...... 222. ....."},   {"texm3x3pad", 73, "...... 222. ....."},
-    {"texm3x3tex", 74, "...... 222. ....."},   {"texm3x3spec", 76, "...... 333. ....."},
-    {"texm3x3vspec", 77, "...... 222. ....."}, {"expp", 78, "222222 .... ....."},
-    {"logp", 79, "222222 .... ....."},         {"cnd", 80, "...... 4444 ....."},
-    {"def", 81, "FFFFFF FFFF FFFFF"},          {"defi", 48, ".IIIII .... .IIII"},
-    {"defb", 47, ".BBBBB .... BBBBB"},         {"texreg2rgb", 82, "...... .22. ....."},
-    {"texdp3tex", 83, "...... .22. ....."},    {"texm3x2depth", 84, "...... ..2. ....."},
-    {"texdp3", 85, "...... .22. ....."},       {"texm3x3", 86, "...... .22. ....."},
-    {"texdepth", 87, "...... ...1 ....."},     {"cmp", 88, "...... .444 44444"},
-    {"bem", 89, "...... ...3 ....."},          {"dp2add", 90, "...... .... 44444"},
-    {"dsx", 91, "...... .... .2222"},          {"dsy", 92, "...... .... .2222"},
-    {"texldd", 93, "...... .... .5555"},       {"setp", 94, "..3333 .... .3333"},
-    {"texldl", 95, "....33 .... ...33"},       {"phase", 0xFFFD, "...... ...0 ....."},
-    {"if_c", 41, "..TTTT .... .TTTT"},         {"break_c", 45, "..TTTT .... .TTTT"},
-};
-
-// Rows looked up by name; the last two only grant the comparison forms of if
-// and break (the classifier cuts words at '_', so their names never match).
-constexpr int NamedRowCount = 84;
-constexpr const MnemonicRow& IfCompareRow = MnemonicTable[84];
-constexpr const MnemonicRow& BreakCompareRow = MnemonicTable[85];
-static_assert(sizeof(MnemonicTable) / sizeof(MnemonicTable[0]) == 86);
 
 // Parts of a word longer than this are never a mnemonic or a modifier.
 constexpr std::size_t LongestPart = 15;
 
-char CellOf(const MnemonicRow& row, int column) {
-  return row.cells[column + (column >= ColumnPs11) + (column >= ColumnPs20)];
-}
-
-int TerminalOfCell(char cell) {
-  switch (cell) {
-    case 'F':
+int TerminalOfShape(OperandShape shape) {
+  switch (shape) {
+    case OperandShape::DefFloat:
       return TerminalDefineFloat;
-    case 'I':
+    case OperandShape::DefInt:
       return TerminalDefineInteger;
-    case 'B':
+    case OperandShape::DefBool:
       return TerminalDefineBoolean;
-    case 'S':
+    case OperandShape::Src1:
       return TerminalSource1;
-    case 'T':
+    case OperandShape::Src2:
       return TerminalSource2;
     default:
-      return TerminalNoOperands + (cell - '0');
+      return TerminalNoOperands +
+             (static_cast<char>(shape) - static_cast<char>(OperandShape::None));
   }
 }
 
-bool HasDestination(char cell) {
-  return cell >= '1' && cell <= '5';
-}
-
-const MnemonicRow* FindMnemonic(std::string_view name) {
-  static const std::unordered_map<std::string_view, const MnemonicRow*> byName = [] {
-    std::unordered_map<std::string_view, const MnemonicRow*> map;
-    for (int i = 0; i < NamedRowCount; ++i) map.emplace(MnemonicTable[i].name, &MnemonicTable[i]);
-    return map;
-  }();
-  auto found = byName.find(name);
-  return found == byName.end() ? nullptr : found->second;
+bool HasDestination(OperandShape shape) {
+  return shape >= OperandShape::Dest && shape <= OperandShape::Dest4;
 }
 
 // Splits a word at '_' into its parts.
@@ -141,35 +66,37 @@ struct SuffixPermissions {
 SuffixPermissions OpenPermissions(std::uint32_t opcode, int column, bool destination) {
   const bool model3Pixel = column == ColumnPs30 || column == ColumnPs3sw;
   const bool model2Pixel = column >= ColumnPs20;
-  const bool dcl = opcode == OpcodeDcl;
+  const bool dcl = opcode == D3DSIO_DCL;
   SuffixPermissions open{};
   open.saturate =
       destination && (column == ColumnVs30 || column == ColumnVs3sw || column >= ColumnPs11);
-  open.centroid = model3Pixel && (opcode == OpcodeDcl || opcode == OpcodeTexld ||
-                                  opcode == OpcodeDsx || opcode == OpcodeDsy);
+  open.centroid = model3Pixel && (opcode == D3DSIO_DCL || opcode == D3DSIO_TEX ||
+                                  opcode == D3DSIO_DSX || opcode == D3DSIO_DSY);
   open.shift = destination && IsLegacyPixelColumn(column);
   open.samplerType = dcl && (column == ColumnVs30 || column == ColumnVs3sw || model2Pixel);
   open.partialPrecision = destination && model2Pixel;
   open.pixelUsage = dcl && model3Pixel;
   open.vertexUsage = dcl && IsVertexColumn(column);
-  open.comparison = opcode == OpcodeIf || opcode == OpcodeBreak || opcode == OpcodeSetp;
+  open.comparison = opcode == D3DSIO_IF || opcode == D3DSIO_BREAK || opcode == D3DSIO_SETP;
   return open;
 }
 
+// The result shift field: a signed power of two (x2 is 1, d2 is -1).
 std::uint32_t ShiftOf(std::string_view part) {
-  if (part == "x2") return 0x01000000;
-  if (part == "x4") return 0x02000000;
-  if (part == "x8") return 0x03000000;
-  if (part == "d2") return 0x0F000000;
-  if (part == "d4") return 0x0E000000;
-  if (part == "d8") return 0x0D000000;
+  constexpr std::string_view names[] = {"d8", "d4", "d2", "", "x2", "x4", "x8"};
+  for (int power = -3; power <= 3; ++power) {
+    if (power != 0 && part == names[power + 3]) {
+      return (static_cast<std::uint32_t>(power) << D3DSP_DSTSHIFT_SHIFT) & D3DSP_DSTSHIFT_MASK;
+    }
+  }
   return 0;
 }
 
+// A sampler declaration's texture type, in its place in the dcl token.
 std::uint32_t SamplerTypeOf(std::string_view part) {
-  if (part == "2d") return 0x10000000;
-  if (part == "cube") return 0x18000000;
-  if (part == "volume") return 0x20000000;
+  if (part == "2d") return D3DSTT_2D;
+  if (part == "cube") return D3DSTT_CUBE;
+  if (part == "volume") return D3DSTT_VOLUME;
   return 0;
 }
 
@@ -216,19 +143,19 @@ bool ReadUsage(std::string_view part, std::uint32_t* usage, std::uint32_t* index
 bool ApplySuffix(std::string_view part, SuffixPermissions& open, MnemonicClass& result,
                  bool& compared) {
   if (open.saturate && part == "sat") {
-    result.resultModifiers |= ResultSaturate;
+    result.resultModifiers |= D3DSPDM_SATURATE;
     open.saturate = open.shift = false;
     return true;
   }
   if (open.centroid && part == "centroid") {
-    result.resultModifiers |= ResultCentroid;
+    result.resultModifiers |= D3DSPDM_MSAMPCENTROID;
     open.centroid = false;
     return true;
   }
   if (open.shift) {
     const std::uint32_t shift = ShiftOf(part);
     if (shift == 0) return false;
-    result.resultModifiers = (result.resultModifiers & ~ResultShiftMask) | shift;
+    result.resultModifiers = (result.resultModifiers & ~D3DSP_DSTSHIFT_MASK) | shift;
     open.shift = false;
     return true;
   }
@@ -241,7 +168,7 @@ bool ApplySuffix(std::string_view part, SuffixPermissions& open, MnemonicClass& 
     }
   }
   if (open.partialPrecision && part == "pp") {
-    result.resultModifiers |= ResultPartialPrecision;
+    result.resultModifiers |= D3DSPDM_PARTIALPRECISION;
     open.partialPrecision = false;
     return true;
   }
@@ -250,13 +177,13 @@ bool ApplySuffix(std::string_view part, SuffixPermissions& open, MnemonicClass& 
   // A pixel shader's position input needs an index: position0 is vPos.
   if (open.pixelUsage && ReadUsage(part, &usage, &index) &&
       (usage != UsagePosition || index >= 1)) {
-    result.control = usage | (index << 16);
+    result.control = usage | (index << D3DSP_DCL_USAGEINDEX_SHIFT);
     open.pixelUsage = open.samplerType = false;
     return true;
   }
   if (open.vertexUsage) {
     if (!ReadUsage(part, &usage, &index)) return false;
-    result.control = usage | (index << 16);
+    result.control = usage | (index << D3DSP_DCL_USAGEINDEX_SHIFT);
     open.vertexUsage = open.samplerType = false;
     return true;
   }
@@ -272,14 +199,14 @@ bool ApplySuffix(std::string_view part, SuffixPermissions& open, MnemonicClass& 
 // The checks that need the whole word: comparison forms, setp, vertex dcl.
 bool FinishClassification(MnemonicClass& result, int& terminal, int column, bool compared,
                           const SuffixPermissions& open) {
-  if (compared && (result.opcode == OpcodeIf || result.opcode == OpcodeBreak)) {
-    const MnemonicRow& row = result.opcode == OpcodeIf ? IfCompareRow : BreakCompareRow;
-    if (CellOf(row, column) == '.') return false;
-    result.opcode = row.opcode;
+  if (compared && (result.opcode == D3DSIO_IF || result.opcode == D3DSIO_BREAK)) {
+    const std::uint32_t comparisonForm = result.opcode == D3DSIO_IF ? D3DSIO_IFC : D3DSIO_BREAKC;
+    if (FindInstructionByOpcode(comparisonForm, column) == nullptr) return false;
+    result.opcode = comparisonForm;
     terminal = TerminalSource2;
   }
-  if (result.opcode == OpcodeSetp && !compared) return false;
-  if (result.opcode == OpcodeDcl && open.vertexUsage) return false;
+  if (result.opcode == D3DSIO_SETP && !compared) return false;
+  if (result.opcode == D3DSIO_DCL && open.vertexUsage) return false;
   return true;
 }
 
@@ -291,17 +218,17 @@ int ClassifyMnemonic(const char* word, int column, MnemonicClass* out,
   WordParts parts(word);
   std::string_view part = parts.Next();
   if (part.size() > LongestPart) return TerminalIdentifier;
-  const MnemonicRow* row = FindMnemonic(part);
+  const ShaderInstruction* row = FindInstructionByMnemonic(part);
   if (row == nullptr) return TerminalIdentifier;
-  const char cell = CellOf(*row, column);
-  if (cell == '.') {
+  const OperandShape shape = row->ShapeIn(column);
+  if (shape == OperandShape::NotAllowed) {
     *pendingError = MnemonicNotInVersion;
     return TerminalIdentifier;
   }
-  int terminal = TerminalOfCell(cell);
+  int terminal = TerminalOfShape(shape);
   MnemonicClass result;
   result.opcode = row->opcode;
-  SuffixPermissions open = OpenPermissions(row->opcode, column, HasDestination(cell));
+  SuffixPermissions open = OpenPermissions(row->opcode, column, HasDestination(shape));
   *pendingError = MnemonicBadModifiers;
   bool compared = false;
   while (parts.HasMore()) {
@@ -313,13 +240,4 @@ int ClassifyMnemonic(const char* word, int column, MnemonicClass* out,
   *out = result;
   *pendingError = 0;
   return terminal;
-}
-
-int MnemonicRowCount() {
-  return static_cast<int>(sizeof(MnemonicTable) / sizeof(MnemonicTable[0]));
-}
-
-MnemonicShape MnemonicRowIn(int row, int column) {
-  const MnemonicRow& entry = MnemonicTable[row];
-  return {entry.name, entry.opcode, CellOf(entry, column)};
 }

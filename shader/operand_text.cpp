@@ -4,7 +4,7 @@
 
 #include "d3d/d3d9_shader_tokens.h"
 #include "shader/instruction_catalog.h"
-#include "shader/shader_version.h"
+#include "d3d/shader_version_column.h"
 #include "shader/stream_fault.h"
 
 namespace {

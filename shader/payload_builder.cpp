@@ -3,10 +3,12 @@
 #include <cstring>
 #include <new>
 
+#include "d3d/d3d9_shader_tokens.h"
+
 namespace {
 
 constexpr std::uint8_t Filler = 0xAB;
-constexpr std::uint32_t CommentOpcode = 0xFFFE;
+constexpr std::uint32_t CommentOpcode = D3DSIO_COMMENT;
 // Pieces past this payload size could not be written into any comment.
 constexpr std::uint64_t MaxPayloadBytes = std::uint64_t{1} << 32;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shader/preprocessor_messages.h"
 #include "shader/shader_preprocessor.h"
 #include "shader/unexpected_token.h"
 
@@ -28,19 +29,19 @@ constexpr std::size_t ErrorTextLimit = 255;
 }  // namespace
 
 bool ShaderPreprocessor::ProcessDirectiveLine(TokenRecord* out) {
-  lineStart_ = false;
-  directiveError_ = false;
+  line_.BeginDirective();
   nextEmitting_ = emitting_;
   RunDirective();
-  if (!lineStart_ && !directiveError_) {
+  if (!line_.AtStart() && !line_.DirectiveFailed()) {
     NextDirectiveToken();
-    if (!lineStart_) {
+    if (!line_.AtStart()) {
       if (emitting_)
-        log_.AddError(&directiveToken_, 1501, "unexpected tokens following preprocessor directive");
-      directiveError_ = true;
+        log_.AddError(&directiveToken_, TokensAfterDirective,
+                      "unexpected tokens following preprocessor directive");
+      line_.FailDirective();
     }
   }
-  if (!lineStart_) DropRestOfLine();
+  if (!line_.AtStart()) DropRestOfLine();
   // A file just included is read next.
   current_ = sources_.back().get();
   emitting_ = nextEmitting_;
@@ -52,26 +53,26 @@ bool ShaderPreprocessor::ProcessDirectiveLine(TokenRecord* out) {
 
 void ShaderPreprocessor::NextDirectiveToken() {
   // Past the line end the parser sees only the end of its input.
-  if (lineStart_) return;
+  if (line_.AtStart()) return;
   TakeToken(CurrentMode() | LexRawStrings, &directiveToken_);
-  if (IsEnd(directiveToken_)) lineStart_ = true;
+  if (IsEnd(directiveToken_)) line_.End();
 }
 
 void ShaderPreprocessor::DropRestOfLine() {
   Source().SkipToLineEnd();
   pending_.clear();
   TakeToken(CurrentMode(), &directiveToken_);
-  lineStart_ = true;
+  line_.End();
 }
 
 void ShaderPreprocessor::ReportSyntaxError() {
-  if (emitting_) ReportUnexpectedToken(&log_, 1500, directiveToken_);
-  directiveError_ = true;
+  if (emitting_) ReportUnexpectedToken(&log_, PreprocessorSyntaxError, directiveToken_);
+  line_.FailDirective();
 }
 
 bool ShaderPreprocessor::ExpectLineEnd() {
   NextDirectiveToken();
-  if (lineStart_) return true;
+  if (line_.AtStart()) return true;
   ReportSyntaxError();
   return false;
 }
@@ -99,8 +100,8 @@ void ShaderPreprocessor::RunDirective() {
   if (std::strcmp(name, "else") == 0) return DirectiveElse();
   if (std::strcmp(name, "endif") == 0) return DirectiveEndif();
   if (std::strcmp(name, "pragma") == 0) return DirectivePragma();
-  log_.AddError(&directiveToken_, 1504, "invalid preprocessor command '%s'", name);
-  directiveError_ = true;
+  log_.AddError(&directiveToken_, InvalidDirective, "invalid preprocessor command '%s'", name);
+  line_.FailDirective();
 }
 
 void ShaderPreprocessor::RunSkippedDirective(const char* name) {
@@ -118,7 +119,7 @@ void ShaderPreprocessor::RunSkippedDirective(const char* name) {
   } else if (std::strcmp(name, "endif") == 0) {
     DirectiveEndif();
   } else {
-    directiveError_ = true;
+    line_.FailDirective();
   }
 }
 
@@ -143,11 +144,11 @@ void ShaderPreprocessor::DirectiveIfdef(bool wanted) {
 void ShaderPreprocessor::ApplyElif(bool value) {
   std::vector<ConditionalFrame>& frames = current_->conditionals;
   if (frames.empty()) {
-    log_.AddError(&directiveToken_, 1508, "unexpected #elif");
-    directiveError_ = true;
+    log_.AddError(&directiveToken_, UnexpectedElif, "unexpected #elif");
+    line_.FailDirective();
   } else if (frames.back().elseSeen) {
-    log_.AddError(&directiveToken_, 1513, "unexpected #elif following #else");
-    directiveError_ = true;
+    log_.AddError(&directiveToken_, ElifAfterElse, "unexpected #elif following #else");
+    line_.FailDirective();
   } else {
     ConditionalFrame& frame = frames.back();
     nextEmitting_ = value && !frame.taken && frame.outer;
@@ -174,11 +175,11 @@ void ShaderPreprocessor::DirectiveElif(bool skipped) {
 void ShaderPreprocessor::DirectiveElse() {
   std::vector<ConditionalFrame>& frames = current_->conditionals;
   if (frames.empty()) {
-    log_.AddError(&directiveToken_, 1509, "unexpected #else");
-    directiveError_ = true;
+    log_.AddError(&directiveToken_, UnexpectedElse, "unexpected #else");
+    line_.FailDirective();
   } else if (frames.back().elseSeen) {
-    log_.AddError(&directiveToken_, 1514, "unexpected #else following #else");
-    directiveError_ = true;
+    log_.AddError(&directiveToken_, ElseAfterElse, "unexpected #else following #else");
+    line_.FailDirective();
   } else {
     ConditionalFrame& frame = frames.back();
     nextEmitting_ = !frame.taken && frame.outer;
@@ -191,8 +192,8 @@ void ShaderPreprocessor::DirectiveElse() {
 void ShaderPreprocessor::DirectiveEndif() {
   std::vector<ConditionalFrame>& frames = current_->conditionals;
   if (frames.empty()) {
-    log_.AddError(&directiveToken_, 1510, "unexpected #endif");
-    directiveError_ = true;
+    log_.AddError(&directiveToken_, UnexpectedEndif, "unexpected #endif");
+    line_.FailDirective();
   } else {
     nextEmitting_ = frames.back().outer;
     frames.pop_back();
@@ -205,7 +206,7 @@ void ShaderPreprocessor::DirectiveDefine() {
   if (!IsDirectiveIdentifier(directiveToken_)) return ReportSyntaxError();
   if (DefineMacro(directiveToken_.value.string, true) == E_OUTOFMEMORY) {
     log_.AddError(&directiveToken_, 0, "internal error: out of memory");
-    directiveError_ = true;
+    line_.FailDirective();
   }
 }
 
@@ -250,6 +251,6 @@ void ShaderPreprocessor::DirectiveError() {
     }
   }
   log_.AddError(&at, 0, "error: %s", text.c_str());
-  directiveError_ = true;
+  line_.FailDirective();
   fatal_ = true;
 }

@@ -4,6 +4,7 @@
 // hostile text cannot exhaust the stack.
 #include <cstring>
 
+#include "shader/preprocessor_messages.h"
 #include "shader/shader_preprocessor.h"
 
 namespace {
@@ -64,7 +65,7 @@ bool ShaderPreprocessor::EvaluateExpression(std::uint32_t* value) {
     ReportSyntaxError();
     return false;
   }
-  return !directiveError_;
+  return !line_.DirectiveFailed();
 }
 
 void ShaderPreprocessor::ExpressionSyntaxError() {
@@ -75,7 +76,7 @@ void ShaderPreprocessor::ExpressionSyntaxError() {
 bool ShaderPreprocessor::EnterNesting() {
   if (++nesting_ < NestingLimit) return true;
   if (emitting_) log_.AddError(&directiveToken_, 0, "yacc stack overflow");
-  directiveError_ = true;
+  line_.FailDirective();
   parseStopped_ = true;
   return false;
 }
@@ -105,10 +106,11 @@ std::uint32_t ShaderPreprocessor::ParseBinary(int level) {
     if (op == nullptr) break;
     NextDirectiveToken();
     std::uint32_t right = ParseBinary(level + 1);
-    if (parseStopped_ || directiveError_) continue;
+    if (parseStopped_ || line_.DirectiveFailed()) continue;
     if (op[0] == '/' && right == 0) {
-      log_.AddError(&directiveToken_, 1503, "division by zero in preprocessor expression");
-      directiveError_ = true;
+      log_.AddError(&directiveToken_, DivisionByZero,
+                    "division by zero in preprocessor expression");
+      line_.FailDirective();
       continue;
     }
     left = Apply(op, left, right);
@@ -183,9 +185,9 @@ std::uint32_t ShaderPreprocessor::MacroValue(const TokenRecord& name) {
   // Macros are not expanded here: a name stands for its body only when that is
   // one integer.
   const MacroDefinition* macro = macros_.Find(name.value.string);
-  if (macro == nullptr || directiveError_) return 0;
+  if (macro == nullptr || line_.DirectiveFailed()) return 0;
   if (macro->FunctionLike()) {
-    log_.AddError(&directiveToken_, 1517,
+    log_.AddError(&directiveToken_, FunctionLikeMacroInExpression,
                   "functional defines in preprocessor expressions not yet implemented");
     return 1;
   }

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/full_path.h"
 #include "platform/kernel_object.h"
+#include "shader/preprocessor_messages.h"
 #include "shader/shader_preprocessor.h"
 
 namespace {
@@ -59,19 +60,19 @@ void ShaderPreprocessor::DirectiveInclude() {
   TakeToken(CurrentMode() | LexRawStrings | LexAngleStrings, &directiveToken_);
   if (directiveToken_.kind == TokenKind::EndOfLine ||
       directiveToken_.kind == TokenKind::EndOfFile) {
-    lineStart_ = true;
+    line_.End();
   }
   if (directiveToken_.kind != TokenKind::String && directiveToken_.kind != TokenKind::AngleString) {
     return ReportSyntaxError();
   }
   TokenRecord name = directiveToken_;
   if (handler_ == nullptr && Source().FileName() == nullptr) {
-    log_.AddError(&name, 1505,
+    log_.AddError(&name, IncludeNeedsHandler,
                   "include interface required to support #include from resource or memory");
   } else if (sources_.size() >= SourceDepthLimit) {
-    log_.AddError(&name, 1506, "too many nested #includes");
+    log_.AddError(&name, IncludesTooDeep, "too many nested #includes");
   } else if (++includeCount_ > IncludeCountLimit) {
-    log_.AddError(&name, 1512, "too many #includes: more than %zu in one assembly",
+    log_.AddError(&name, IncludeLimitReached, "too many #includes: more than %zu in one assembly",
                   IncludeCountLimit);
   } else {
     auto frame = std::make_unique<SourceFrame>();
@@ -83,7 +84,7 @@ void ShaderPreprocessor::DirectiveInclude() {
       return;
     }
   }
-  directiveError_ = true;
+  line_.FailDirective();
   fatal_ = true;
 }
 
@@ -155,7 +156,8 @@ HRESULT ShaderPreprocessor::OpenIncludeFromFile(const TokenRecord& name, SourceF
 bool ShaderPreprocessor::ChargeIncludedText(const TokenRecord& name, std::uint64_t bytes) {
   includedBytes_ += bytes;
   if (includedBytes_ <= (IncludedTextLimitMB << 20)) return true;
-  log_.AddError(&name, 1512, "included text too large: more than %u MB in one assembly",
+  log_.AddError(&name, IncludeLimitReached,
+                "included text too large: more than %u MB in one assembly",
                 static_cast<unsigned>(IncludedTextLimitMB));
   return false;
 }

@@ -47,7 +47,7 @@ bool ReadSpecifier(const TokenRecord& token, std::uint32_t* specifier) {
 void ShaderPreprocessor::NextPragmaToken(TokenRecord* token) {
   TakeToken(CurrentMode(), token);
   directiveToken_ = *token;
-  if (IsEnd(*token)) lineStart_ = true;
+  if (IsEnd(*token)) line_.End();
 }
 
 void ShaderPreprocessor::DirectivePragma() {
@@ -58,7 +58,7 @@ void ShaderPreprocessor::DirectivePragma() {
   } else if (IsName(token, "warning")) {
     PragmaWarning();
   }
-  if (!lineStart_) DropRestOfLine();
+  if (!line_.AtStart()) DropRestOfLine();
 }
 
 void ShaderPreprocessor::PragmaPackMatrix() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "d3d/d3d9_shader_tokens.h"
 #include "include/result_codes.h"
 #include "shader/assembly_grammar.h"
 #include "shader/assembly_terminal.h"
@@ -19,7 +20,7 @@ constexpr std::uint32_t UnknownVersion = 2002;
 constexpr std::uint32_t VersionReplaced = 2015;
 constexpr std::uint32_t Vs10 = 0xFFFE0100;
 constexpr std::uint32_t Ps10 = 0xFFFF0100;
-constexpr std::uint32_t EndToken = 0x0000FFFF;
+constexpr std::uint32_t EndToken = D3DPS_END();
 // Room for one message; the log cuts what does not fit.
 constexpr std::size_t MessageBufferSize = 4096;
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "d3d/shader_validator.h"
+#include "d3d/shader_version_column.h"
 #include "include/assemble_from_text.h"
 #include "shader/message_log.h"
 #include "shader/mnemonic_table.h"
-#include "shader/shader_version.h"
 #include "shader/token_buffer.h"
 #include "shader/token_record.h"
 

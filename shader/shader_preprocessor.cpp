@@ -1,4 +1,5 @@
 #include "shader/shader_preprocessor.h"
+#include "shader/preprocessor_messages.h"
 
 #include <cstring>
 #include <new>
@@ -91,18 +92,19 @@ bool ShaderPreprocessor::TakeToken(LexMode mode, TokenRecord* out) {
   EndActiveExpansions(pending_.size());
   out->fileName = Source().FileName();
   out->line = Source().Line();
-  lineStart_ = false;
+  line_.Continue();
   return true;
 }
 
 void ShaderPreprocessor::EndOfSource(TokenRecord* token) {
-  if (!current_->conditionals.empty()) log_.AddError(token, 1502, "unexpected end of file");
+  if (!current_->conditionals.empty())
+    log_.AddError(token, EndOfFileInConditional, "unexpected end of file");
   if (sources_.size() == 1) return;
   // The includer goes on; the end of the included file reads as a line end.
   sources_.pop_back();
   current_ = sources_.back().get();
   token->kind = TokenKind::EndOfLine;
-  lineStart_ = true;
+  line_.End();
 }
 
 void ShaderPreprocessor::SubstituteSourceMacros(TokenRecord* token) {
@@ -127,7 +129,7 @@ HRESULT ShaderPreprocessor::ReadToken(TokenRecord* out) {
       }
       TokenRecord token{};
       TakeToken(CurrentMode(), &token);
-      if (lineStart_ && IsOperator(token, "#")) {
+      if (line_.AtStart() && IsOperator(token, "#")) {
         if (ProcessDirectiveLine(out) && !fatal_) return S_OK;
         continue;
       }
@@ -142,7 +144,11 @@ HRESULT ShaderPreprocessor::ReadToken(TokenRecord* out) {
         if (macro != nullptr && !macro->expanding && ExpandMacro(token, macro)) continue;
         SubstituteSourceMacros(&token);
       }
-      lineStart_ = token.kind == TokenKind::EndOfLine;
+      if (token.kind == TokenKind::EndOfLine) {
+        line_.End();
+      } else {
+        line_.Continue();
+      }
       if (emitting_) {
         *out = token;
         return S_OK;

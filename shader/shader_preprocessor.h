@@ -20,6 +20,7 @@
 #include "include/include_handler.h"
 #include "shader/macro_table.h"
 #include "shader/message_log.h"
+#include "shader/preprocessor_line.h"
 #include "shader/source_frame.h"
 #include "shader/text_arena.h"
 #include "shader/token_record.h"
@@ -73,7 +74,7 @@ class ShaderPreprocessor {
   // Directive lines.
   bool ProcessDirectiveLine(TokenRecord* out);
   void NextDirectiveToken();
-  bool DirectiveLineEnded() const { return lineStart_; }
+  bool DirectiveLineEnded() const { return line_.AtStart(); }
   void RunDirective();
   void RunSkippedDirective(const char* name);
   bool ExpectLineEnd();
@@ -140,8 +141,7 @@ class ShaderPreprocessor {
   TextArena arena_;
   MessageLog log_;
   std::uint32_t matrixPacking_ = MatrixPackingDefault;
-  bool lineStart_ = true;
-  bool directiveError_ = false;
+  PreprocessorLine line_;
   bool fatal_ = false;
   bool emitting_ = true;
   bool nextEmitting_ = true;

@@ -8,6 +8,15 @@
 
 namespace {
 
+// The tokenizer's own messages.
+constexpr std::uint32_t UnterminatedComment = 1001;
+constexpr std::uint32_t HexTruncated = 1002;
+constexpr std::uint32_t OctalTruncated = 1003;
+constexpr std::uint32_t DecimalTruncated = 1004;
+constexpr std::uint32_t StringPastEndOfLine = 1005;
+constexpr std::uint32_t StringPastEndOfFile = 1006;
+constexpr std::uint32_t CharacterPastEndOfFile = 1007;
+
 // Only ASCII letters, digits and the listed white space have a meaning; bytes
 // 0x80 and above are plain one-byte operators.
 constexpr bool IsDigit(char c) {
@@ -130,7 +139,7 @@ void ShaderTokenizer::SkipBlockComment() {
     ++p;
   }
   position_ = end_;
-  Report(1001, "comment continues past end of file");
+  Report(UnterminatedComment, "comment continues past end of file");
 }
 
 bool ShaderTokenizer::SkipSpaceAndComments() {
@@ -225,7 +234,7 @@ ShaderTokenizer::Character ShaderTokenizer::ReadCharacter(const char* from, cons
       static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*from)));
   if (*from != '\\' || (mode_ & LexRawStrings) != 0) return {plain, 1};
   if (from + 1 >= limit) {
-    Report(1007, "character continues past end of file");
+    Report(CharacterPastEndOfFile, "character continues past end of file");
     return {plain, 1};
   }
   char c = from[1];
@@ -289,7 +298,7 @@ std::size_t ShaderTokenizer::ReadHexadecimal(std::uint32_t* value) {
   }
   *value = result;
   // "0x" and eight digits fill 32 bits.
-  if (p - position_ > 10) Report(1002, "hex value truncated to 32bits");
+  if (p - position_ > 10) Report(HexTruncated, "hex value truncated to 32bits");
   return static_cast<std::size_t>(p - position_);
 }
 
@@ -303,7 +312,7 @@ std::size_t ShaderTokenizer::ReadOctal(std::uint32_t* value) {
     result = result * 8 + static_cast<std::uint32_t>(*p - '0');
   }
   *value = result;
-  if (truncated) Report(1003, "octal value truncated to 32bits");
+  if (truncated) Report(OctalTruncated, "octal value truncated to 32bits");
   return static_cast<std::size_t>(p - position_);
 }
 
@@ -319,7 +328,7 @@ std::size_t ShaderTokenizer::ReadDecimal(std::uint32_t* value) {
     if (result < tenfold) truncated = true;
   }
   *value = result;
-  if (truncated) Report(1004, "decimal value truncated to 32bits");
+  if (truncated) Report(DecimalTruncated, "decimal value truncated to 32bits");
   return static_cast<std::size_t>(p - position_);
 }
 
@@ -370,8 +379,9 @@ std::size_t ShaderTokenizer::ReadString(TokenRecord* out) {
   }
   char* contents = arena_->Allocate(static_cast<std::size_t>(stop - p));
   if (contents == nullptr) return 0;
-  if (stop == end_) Report(1006, "string continues past end of file");
-  if (stop < end_ && *stop == '\n') Report(1005, "string continues past end of line");
+  if (stop == end_) Report(StringPastEndOfFile, "string continues past end of file");
+  if (stop < end_ && *stop == '\n')
+    Report(StringPastEndOfLine, "string continues past end of line");
   char* write = contents;
   for (const char* read = p + 1; read < stop;) {
     Character character = ReadCharacter(read, stop);

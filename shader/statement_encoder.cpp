@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "d3d/d3d9_shader_tokens.h"
+#include "d3d/shader_version_column.h"
 #include "shader/validator_bridge.h"
 
 namespace {
@@ -16,28 +18,25 @@ constexpr std::uint32_t PredicateModifier = 2019;
 constexpr std::uint32_t RelativePredicate = 2020;
 constexpr std::uint32_t PredicateVersion = 2021;
 
-constexpr std::uint32_t DeclarationBit = 0x80000000;
+// Parameter tokens, the dcl token among them, have the top bit set.
 constexpr std::uint32_t ParameterBit = 0x80000000;
-constexpr std::uint32_t RelativeBit = 0x00002000;
-constexpr std::uint32_t PredicatedBit = 0x10000000;
-constexpr std::uint32_t CoissueBit = 0x40000000;
-constexpr std::uint32_t XyzMask = 0x00070000;
-constexpr std::uint32_t XyMask = 0x00030000;
-constexpr std::uint32_t WwwwSwizzle = 0x00FF0000;
+constexpr std::uint32_t XyzMask = D3DSP_WRITEMASK_0 | D3DSP_WRITEMASK_1 | D3DSP_WRITEMASK_2;
+constexpr std::uint32_t XyMask = D3DSP_WRITEMASK_0 | D3DSP_WRITEMASK_1;
 
 bool IsDefinition(std::uint32_t opcode) {
-  return opcode == OpcodeDef || opcode == OpcodeDefi || opcode == OpcodeDefb;
+  return opcode == D3DSIO_DEF || opcode == D3DSIO_DEFI || opcode == D3DSIO_DEFB;
 }
 
 std::uint32_t RegisterField(const OperandRecord& operand) {
   const auto type = static_cast<std::uint32_t>(operand.registerType);
-  return ParameterBit | ((type & 7) << 28) | ((type & 0x18) << 8) |
-         (operand.registerNumber & 0x7FF);
+  return ParameterBit | ((type << D3DSP_REGTYPE_SHIFT) & D3DSP_REGTYPE_MASK) |
+         ((type << D3DSP_REGTYPE_SHIFT2) & D3DSP_REGTYPE_MASK2) |
+         (operand.registerNumber & D3DSP_REGNUM_MASK);
 }
 
 std::uint32_t SourceToken(const OperandRecord& operand) {
-  return RegisterField(operand) | (operand.swizzle & 0x00FF0000) |
-         (operand.sourceModifier & 0x0F000000);
+  return RegisterField(operand) | (operand.swizzle & D3DSP_SWIZZLE_MASK) |
+         (operand.sourceModifier & D3DSP_SRCMOD_MASK);
 }
 
 // The modifier a sub's second source gets when sub is written as add.
@@ -151,7 +150,7 @@ void StatementEncoder::CountPredicate(std::uint32_t& length) {
 }
 
 std::uint32_t StatementEncoder::CountTokens() {
-  std::uint32_t length = s_.opcode == OpcodeDcl ? 2 : 1;
+  std::uint32_t length = s_.opcode == D3DSIO_DCL ? 2 : 1;
   if (s_.destination) CountDestination(length);
   if (s_.predicate) CountPredicate(length);
   const int sources = SourceCount();
@@ -172,7 +171,7 @@ std::uint32_t StatementEncoder::CountTokens() {
 
 // sub is written as add with the second source negated, except in ps_1_x.
 std::uint32_t StatementEncoder::WrittenOpcode() {
-  if (s_.opcode != OpcodeSub || IsLegacyPixelColumn(column_) || !s_.sources[1]) return s_.opcode;
+  if (s_.opcode != D3DSIO_SUB || IsLegacyPixelColumn(column_) || !s_.sources[1]) return s_.opcode;
   OperandRecord& second = *s_.sources[1];
   std::uint32_t negated = 0;
   if (NegatedForSub(second.sourceModifier, &negated)) {
@@ -180,7 +179,7 @@ std::uint32_t StatementEncoder::WrittenOpcode() {
   } else {
     Report(SubModifiers, "source modifiers incompatible with SUB instruction");
   }
-  return OpcodeAdd;
+  return D3DSIO_ADD;
 }
 
 void StatementEncoder::WriteDestination() {
@@ -188,11 +187,12 @@ void StatementEncoder::WriteDestination() {
   std::uint32_t mask = destination.writeMask;
   // vs_1_1 matrix instructions write only the rows they compute.
   if (column_ == ColumnVs11 && mask == FullWriteMask) {
-    if (s_.opcode == OpcodeM4x3 || s_.opcode == OpcodeM3x3) mask = XyzMask;
-    if (s_.opcode == OpcodeM3x2) mask = XyMask;
+    if (s_.opcode == D3DSIO_M4x3 || s_.opcode == D3DSIO_M3x3) mask = XyzMask;
+    if (s_.opcode == D3DSIO_M3x2) mask = XyMask;
   }
-  assembler_.tokens.Write(RegisterField(destination) | mask | (s_.resultModifiers & 0x0FF00000) |
-                          (destination.relativeAddress ? RelativeBit : 0));
+  assembler_.tokens.Write(RegisterField(destination) | mask |
+                          (s_.resultModifiers & (D3DSP_DSTMOD_MASK | D3DSP_DSTSHIFT_MASK)) |
+                          (destination.relativeAddress ? D3DSHADER_ADDRMODE_RELATIVE : 0));
   if (relativeDestination_) assembler_.tokens.Write(SourceToken(*destination.relativeAddress));
 }
 
@@ -201,11 +201,11 @@ void StatementEncoder::WriteSource(const OperandRecord& source) {
   const std::uint32_t op = s_.opcode;
   // vs_1_1 scalar instructions read .w unless told otherwise.
   if (column_ == ColumnVs11 && source.swizzle == IdentitySwizzle &&
-      (op == OpcodeRcp || op == OpcodeRsq || op == OpcodeExp || op == OpcodeLog ||
-       op == OpcodeExpp || op == OpcodeLogp)) {
-    token = (token & ~0x00FF0000u) | WwwwSwizzle;
+      (op == D3DSIO_RCP || op == D3DSIO_RSQ || op == D3DSIO_EXP || op == D3DSIO_LOG ||
+       op == D3DSIO_EXPP || op == D3DSIO_LOGP)) {
+    token = (token & ~D3DSP_SWIZZLE_MASK) | D3DSP_REPLICATEALPHA;
   }
-  if (source.relativeAddress) token |= RelativeBit;
+  if (source.relativeAddress) token |= D3DSHADER_ADDRMODE_RELATIVE;
   assembler_.tokens.Write(token);
   if (!source.relativeAddress) return;
   const OperandRecord& address = *source.relativeAddress;
@@ -225,17 +225,17 @@ void StatementEncoder::WriteSources() {
   for (int i = 0; i < count; ++i) {
     const LiteralRecord& literal = s_.literals[i];
     switch (s_.opcode) {
-      case OpcodeDef: {
+      case D3DSIO_DEF: {
         const float value = static_cast<float>(literal.value.number);
         std::uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
         assembler_.tokens.Write(bits);
         break;
       }
-      case OpcodeDefi:
+      case D3DSIO_DEFI:
         assembler_.tokens.Write(literal.value.integer);
         break;
-      case OpcodeDefb:
+      case D3DSIO_DEFB:
         assembler_.tokens.Write(literal.value.integer != 0 ? 1 : 0);
         break;
       default:
@@ -252,15 +252,15 @@ HRESULT StatementEncoder::Encode() {
   const HRESULT hr = tokens.ReserveTokens(length);
   if (FAILED(hr)) return hr;
   std::uint32_t instruction = WrittenOpcode();
-  if (s_.opcode == OpcodeIfCompare || s_.opcode == OpcodeBreakCompare || s_.opcode == OpcodeSetp) {
-    instruction |= (s_.control & 7) << 16;
+  if (s_.opcode == D3DSIO_IFC || s_.opcode == D3DSIO_BREAKC || s_.opcode == D3DSIO_SETP) {
+    instruction |= (s_.control << D3DSHADER_COMPARISON_SHIFT) & D3DSHADER_COMPARISON_MASK;
   }
-  if (HasInstructionLength(column_)) instruction |= (length - 1) << 24;
-  if (s_.predicate) instruction |= PredicatedBit;
-  if (s_.coissue) instruction |= CoissueBit;
+  if (HasInstructionLength(column_)) instruction |= (length - 1) << D3DSI_INSTLENGTH_SHIFT;
+  if (s_.predicate) instruction |= D3DSHADER_INSTRUCTION_PREDICATED;
+  if (s_.coissue) instruction |= D3DSI_COISSUE;
   const std::uint32_t start = tokens.Count();
   tokens.Write(instruction);
-  if (s_.opcode == OpcodeDcl) tokens.Write(s_.control | DeclarationBit);
+  if (s_.opcode == D3DSIO_DCL) tokens.Write(s_.control | ParameterBit);
   if (s_.destination) WriteDestination();
   if (s_.predicate) tokens.Write(SourceToken(*s_.predicate));
   WriteSources();

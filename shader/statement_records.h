@@ -8,35 +8,36 @@
 #include <cstdint>
 #include <memory>
 
+#include "d3d/d3d9_shader_tokens.h"
 #include "shader/token_record.h"
 
-// Register types (D3DSPR_*) the assembler names itself.
-constexpr std::int32_t RegisterTemp = 0;
-constexpr std::int32_t RegisterConst = 2;
-constexpr std::int32_t RegisterAddress = 3;
-constexpr std::int32_t RegisterPredicate = 19;
+// Register types the assembler names itself.
+constexpr std::int32_t RegisterTemp = D3DSPR_TEMP;
+constexpr std::int32_t RegisterConst = D3DSPR_CONST;
+constexpr std::int32_t RegisterAddress = D3DSPR_ADDR;
+constexpr std::int32_t RegisterPredicate = D3DSPR_PREDICATE;
 // The register type of an operand whose register could not be decoded. Such
 // an operand was reported once and keeps its statement from the validator.
 constexpr std::int32_t RegisterPlaceholder = -1;
 
-constexpr std::uint32_t FullWriteMask = 0x000F0000;
-constexpr std::uint32_t IdentitySwizzle = 0x00E40000;
+constexpr std::uint32_t FullWriteMask = D3DSP_WRITEMASK_ALL;
+constexpr std::uint32_t IdentitySwizzle = D3DSP_NOSWIZZLE;
 
-// Source modifiers (D3DSPSM_* shifted into source-token position).
-constexpr std::uint32_t ModifierNone = 0;
-constexpr std::uint32_t ModifierNegate = 0x01000000;
-constexpr std::uint32_t ModifierBias = 0x02000000;
-constexpr std::uint32_t ModifierBiasNegate = 0x03000000;
-constexpr std::uint32_t ModifierSign = 0x04000000;
-constexpr std::uint32_t ModifierSignNegate = 0x05000000;
-constexpr std::uint32_t ModifierComplement = 0x06000000;
-constexpr std::uint32_t ModifierTimesTwo = 0x07000000;
-constexpr std::uint32_t ModifierTimesTwoNegate = 0x08000000;
-constexpr std::uint32_t ModifierDivideZ = 0x09000000;
-constexpr std::uint32_t ModifierDivideW = 0x0A000000;
-constexpr std::uint32_t ModifierAbsolute = 0x0B000000;
-constexpr std::uint32_t ModifierAbsoluteNegate = 0x0C000000;
-constexpr std::uint32_t ModifierNot = 0x0D000000;
+// Source modifiers, in source-token position.
+constexpr std::uint32_t ModifierNone = D3DSPSM_NONE;
+constexpr std::uint32_t ModifierNegate = D3DSPSM_NEG;
+constexpr std::uint32_t ModifierBias = D3DSPSM_BIAS;
+constexpr std::uint32_t ModifierBiasNegate = D3DSPSM_BIASNEG;
+constexpr std::uint32_t ModifierSign = D3DSPSM_SIGN;
+constexpr std::uint32_t ModifierSignNegate = D3DSPSM_SIGNNEG;
+constexpr std::uint32_t ModifierComplement = D3DSPSM_COMP;
+constexpr std::uint32_t ModifierTimesTwo = D3DSPSM_X2;
+constexpr std::uint32_t ModifierTimesTwoNegate = D3DSPSM_X2NEG;
+constexpr std::uint32_t ModifierDivideZ = D3DSPSM_DZ;
+constexpr std::uint32_t ModifierDivideW = D3DSPSM_DW;
+constexpr std::uint32_t ModifierAbsolute = D3DSPSM_ABS;
+constexpr std::uint32_t ModifierAbsoluteNegate = D3DSPSM_ABSNEG;
+constexpr std::uint32_t ModifierNot = D3DSPSM_NOT;
 
 struct OperandRecord {
   std::int32_t registerType = RegisterPlaceholder;

@@ -10,7 +10,7 @@
 #include "shader/float_literal_text.h"
 #include "shader/instruction_catalog.h"
 #include "shader/operand_text.h"
-#include "shader/shader_version.h"
+#include "d3d/shader_version_column.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <iterator>
 #include <string>
 
+#include "d3d/format_descriptor.h"
 #include "image/load_image_record.h"
 #include "image/mapped_file.h"
 #include "include/lumagrid_version.h"
 #include "platform/last_error.h"
 #include "platform/output_file.h"
-#include "tools/format_name.h"
 #include "tools/info_options.h"
 #include "tools/texture_png.h"
 

@@ -1,4 +1,4 @@
-#include "d3d/soft/draw_primitive.h"
+#include "d3d/soft/pipeline/draw_primitive.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "d3d/soft/clear_surfaces.h"
+#include "d3d/soft/pipeline/clear_surfaces.h"
 #include "tests/d3d/grey_level_tokens.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "d3d/soft/ps_machine.h"
-#include "d3d/soft/ps_program.h"
+#include "d3d/soft/shading/ps_machine.h"
+#include "d3d/soft/shading/ps_program.h"
 #include "tests/d3d/grey_level_tokens.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "d3d/soft/soft_shader_validator.h"
+#include "d3d/soft/validation/soft_shader_validator.h"
 
 #include <gtest/gtest.h>
 

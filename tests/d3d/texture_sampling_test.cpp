@@ -5,8 +5,8 @@
 
 #include "d3d/d3d9_states.h"
 
-#include "d3d/soft/texel_fetch.h"
-#include "d3d/soft/texture_sampler.h"
+#include "d3d/soft/pipeline/texel_fetch.h"
+#include "d3d/soft/pipeline/texture_sampler.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pixel/half_float.h"
+#include "d3d/half_float.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "app/grey_level_shader.h"
 #include "shader/instruction_catalog.h"
-#include "shader/shader_version.h"
+#include "d3d/shader_version_column.h"
 #include "tests/shader/disassembly_helper.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "d3d/shader_version_column.h"
 #include "shader/assembly_terminal.h"
-#include "shader/shader_version.h"
 
 namespace {
 

@@ -1,0 +1,295 @@
+#include "d3d/soft/pipeline/output_merger.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "d3d/soft/pipeline/compare_function.h"
+#include "d3d/soft/pipeline/depth_test.h"
+
+namespace d3dsoft {
+
+namespace {
+
+constexpr int kMaxSpan = 64;
+
+// Bit layout of a render target pixel; a channel of width 0 is absent and
+// reads as 1.
+struct TargetLayout {
+  int shift[4];
+  int bits[4];
+};
+
+constexpr TargetLayout kArgb8888{{16, 8, 0, 24}, {8, 8, 8, 8}};
+constexpr TargetLayout kXrgb8888{{16, 8, 0, 24}, {8, 8, 8, 0}};
+constexpr TargetLayout kRgb565{{11, 5, 0, 0}, {5, 6, 5, 0}};
+constexpr TargetLayout kXrgb1555{{10, 5, 0, 15}, {5, 5, 5, 0}};
+constexpr TargetLayout kArgb1555{{10, 5, 0, 15}, {5, 5, 5, 1}};
+
+constexpr std::uint32_t Max(int bits) {
+  return (1u << bits) - 1;
+}
+
+// Clamps to [0, 1]; NaN becomes 0.
+float Saturate(float v) {
+  return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+std::uint32_t WriteBits(const TargetLayout& layout, DWORD mask) {
+  std::uint32_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int width = layout.bits[k] ? layout.bits[k] : (k == 3 ? 8 : 0);
+    if (mask & (1u << k)) bits |= Max(width) << layout.shift[k];
+  }
+  return bits;
+}
+
+template <typename Pixel, TargetLayout L>
+void Unpack(const Pixel* row, int count, float* const out[4]) {
+  for (int k = 0; k < 4; ++k) {
+    if (L.bits[k] == 0) {
+      std::fill_n(out[k], count, 1.0f);
+      continue;
+    }
+    const float scale = 1.0f / static_cast<float>(Max(L.bits[k]));
+    for (int i = 0; i < count; ++i) {
+      out[k][i] = static_cast<float>((row[i] >> L.shift[k]) & Max(L.bits[k])) * scale;
+    }
+  }
+}
+
+template <typename Pixel, TargetLayout L>
+void Pack(Pixel* row, int count, const float* const color[4], const float* pass,
+          std::uint32_t writeBits) {
+  for (int i = 0; i < count; ++i) {
+    std::uint32_t value = 0;
+    for (int k = 0; k < 4; ++k) {
+      // An absent alpha channel of a 32-bit target is written as opaque.
+      const int width = L.bits[k] ? L.bits[k] : (k == 3 && sizeof(Pixel) == 4 ? 8 : 0);
+      if (width == 0) continue;
+      const float scaled = (L.bits[k] ? color[k][i] : 1.0f) * static_cast<float>(Max(width));
+      value |= static_cast<std::uint32_t>(scaled + 0.5f) << L.shift[k];
+    }
+    const std::uint32_t old = row[i];
+    const std::uint32_t merged = (value & writeBits) | (old & ~writeBits);
+    row[i] = static_cast<Pixel>(pass[i] != 0.0f ? merged : old);
+  }
+}
+
+// Rows of constant factors.
+struct ConstantRows {
+  alignas(64) float zeros[kMaxSpan];
+  alignas(64) float ones[kMaxSpan];
+  ConstantRows() {
+    std::fill_n(zeros, kMaxSpan, 0.0f);
+    std::fill_n(ones, kMaxSpan, 1.0f);
+  }
+};
+const ConstantRows kConstantRows;
+
+void Invert(const float* row, int count, float* out) {
+  for (int i = 0; i < count; ++i) out[i] = 1.0f - row[i];
+}
+
+// The factor row of each channel: a row of src or dst itself, a constant
+// row, or one computed into `scratch`. Rows of src are pointed to, not
+// copied: channels are blended in order with alpha last, and each blended
+// value is written only after its own factors were read, so every channel
+// still sees the source alpha it had.
+void FactorRows(DWORD blend, const float* const src[4], const float* const dst[4], int count,
+                float (*scratch)[kMaxSpan], const float* out[4]) {
+  const auto all = [out](const float* row) { std::fill_n(out, 4, row); };
+  switch (blend) {
+    case D3DBLEND_ZERO:
+      return all(kConstantRows.zeros);
+    case D3DBLEND_SRCCOLOR:
+      std::copy_n(src, 4, out);
+      return;
+    case D3DBLEND_DESTCOLOR:
+      std::copy_n(dst, 4, out);
+      return;
+    case D3DBLEND_SRCALPHA:
+      return all(src[3]);
+    case D3DBLEND_DESTALPHA:
+      return all(dst[3]);
+    case D3DBLEND_INVSRCCOLOR:
+    case D3DBLEND_INVDESTCOLOR:
+      for (int k = 0; k < 4; ++k) {
+        Invert(blend == D3DBLEND_INVSRCCOLOR ? src[k] : dst[k], count, scratch[k]);
+        out[k] = scratch[k];
+      }
+      return;
+    case D3DBLEND_INVSRCALPHA:
+      Invert(src[3], count, scratch[0]);
+      return all(scratch[0]);
+    case D3DBLEND_INVDESTALPHA:
+      Invert(dst[3], count, scratch[0]);
+      return all(scratch[0]);
+    case D3DBLEND_SRCALPHASAT:
+      for (int i = 0; i < count; ++i) scratch[0][i] = std::min(src[3][i], 1.0f - dst[3][i]);
+      std::fill_n(out, 3, scratch[0]);
+      out[3] = kConstantRows.ones;
+      return;
+    default:
+      return all(kConstantRows.ones);
+  }
+}
+
+void Blend(const DrawState& state, float* const src[4], const float* const dst[4], int count) {
+  // D3DBLEND_BOTHSRCALPHA and BOTHINVSRCALPHA set both factors at once.
+  DWORD srcBlend = state.srcBlend;
+  DWORD destBlend = state.destBlend;
+  if (srcBlend == D3DBLEND_BOTHSRCALPHA || srcBlend == D3DBLEND_BOTHINVSRCALPHA) {
+    destBlend = srcBlend == D3DBLEND_BOTHSRCALPHA ? D3DBLEND_INVSRCALPHA : D3DBLEND_SRCALPHA;
+    srcBlend = srcBlend == D3DBLEND_BOTHSRCALPHA ? D3DBLEND_SRCALPHA : D3DBLEND_INVSRCALPHA;
+  }
+  alignas(64) float sourceScratch[4][kMaxSpan];
+  alignas(64) float destScratch[4][kMaxSpan];
+  const float* sf[4];
+  const float* df[4];
+  FactorRows(srcBlend, src, dst, count, sourceScratch, sf);
+  FactorRows(destBlend, src, dst, count, destScratch, df);
+  for (int k = 0; k < 4; ++k) {
+    float* s = src[k];
+    const float* d = dst[k];
+    const float* a = sf[k];
+    const float* b = df[k];
+    switch (state.blendOp) {
+      case D3DBLENDOP_SUBTRACT:
+        for (int i = 0; i < count; ++i) s[i] = Saturate(s[i] * a[i] - d[i] * b[i]);
+        break;
+      case D3DBLENDOP_REVSUBTRACT:
+        for (int i = 0; i < count; ++i) s[i] = Saturate(d[i] * b[i] - s[i] * a[i]);
+        break;
+      case D3DBLENDOP_MIN:
+        for (int i = 0; i < count; ++i) s[i] = Saturate(std::min(s[i], d[i]));
+        break;
+      case D3DBLENDOP_MAX:
+        for (int i = 0; i < count; ++i) s[i] = Saturate(std::max(s[i], d[i]));
+        break;
+      default:
+        for (int i = 0; i < count; ++i) s[i] = Saturate(s[i] * a[i] + d[i] * b[i]);
+        break;
+    }
+  }
+}
+
+// The classic transparency blend, source alpha over the target, with nothing
+// else to decide per pixel.
+bool BlendsBySourceAlphaOnly(const DrawState& state) {
+  const bool sourceAlpha =
+      (state.srcBlend == D3DBLEND_SRCALPHA && state.destBlend == D3DBLEND_INVSRCALPHA) ||
+      state.srcBlend == D3DBLEND_BOTHSRCALPHA;
+  return state.alphaBlend && sourceAlpha && state.blendOp == D3DBLENDOP_ADD && !state.alphaTest &&
+         !state.depthTest;
+}
+
+// That blend onto a 32-bit target, one pixel at a time in a single pass: the
+// same operations in the same order as saturating, unpacking, blending and
+// packing over whole rows, which cost more than the work for short spans.
+template <TargetLayout L>
+void BlendBySourceAlpha(const DrawState& state, std::uint32_t* row, int count,
+                        const float* const color[4], const float* alive) {
+  const std::uint32_t writeBits = WriteBits(L, state.colorWriteMask);
+  const float scale = 1.0f / static_cast<float>(Max(8));
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t old = row[i];
+    const float alpha = Saturate(color[3][i]);
+    const float inverse = 1.0f - alpha;
+    std::uint32_t value = 0;
+    for (int k = 0; k < 4; ++k) {
+      const float source = k == 3 ? alpha : Saturate(color[k][i]);
+      const float target =
+          L.bits[k] ? static_cast<float>((old >> L.shift[k]) & Max(8)) * scale : 1.0f;
+      const float blended = Saturate(source * alpha + target * inverse);
+      // An absent alpha channel is written as opaque.
+      const float scaled = (L.bits[k] ? blended : 1.0f) * static_cast<float>(Max(8));
+      value |= static_cast<std::uint32_t>(scaled + 0.5f) << L.shift[k];
+    }
+    const std::uint32_t merged = (value & writeBits) | (old & ~writeBits);
+    row[i] = alive[i] != 0.0f ? merged : old;
+  }
+}
+
+template <typename Pixel, TargetLayout L>
+void MergeTyped(const DrawState& state, int x, int y, int count, float* const color[4],
+                const float* alive, const float* z) {
+  auto* row = reinterpret_cast<Pixel*>(state.target.bits +
+                                       static_cast<std::size_t>(y) * state.target.pitch) +
+              x;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (BlendsBySourceAlphaOnly(state))
+      return BlendBySourceAlpha<L>(state, row, count, color, alive);
+  }
+  alignas(64) float pass[kMaxSpan];
+  std::copy_n(alive, count, pass);
+  for (int k = 0; k < 4; ++k) {
+    for (int i = 0; i < count; ++i) color[k][i] = Saturate(color[k][i]);
+  }
+  if (state.alphaTest) {
+    const std::uint32_t reference = state.alphaRef & 0xFF;
+    for (int i = 0; i < count; ++i) {
+      const auto alpha = static_cast<std::uint32_t>(color[3][i] * 255.0f + 0.5f);
+      if (!PassesComparison(state.alphaFunc, alpha, reference)) pass[i] = 0.0f;
+    }
+  }
+  if (state.depthTest) DepthTestSpan(state, x, y, count, z, pass);
+  if (state.alphaBlend) {
+    alignas(64) float dst[4][kMaxSpan];
+    float* const dstRows[4] = {dst[0], dst[1], dst[2], dst[3]};
+    Unpack<Pixel, L>(row, count, dstRows);
+    Blend(state, color, dstRows, count);
+  }
+  Pack<Pixel, L>(row, count, color, pass, WriteBits(L, state.colorWriteMask));
+}
+
+}  // namespace
+
+void MergeSpan(const DrawState& state, int x, int y, int count, float* const color[4],
+               const float* alive, const float* z) {
+  switch (state.target.format) {
+    case D3DFMT_A8R8G8B8:
+      return MergeTyped<std::uint32_t, kArgb8888>(state, x, y, count, color, alive, z);
+    case D3DFMT_X8R8G8B8:
+      return MergeTyped<std::uint32_t, kXrgb8888>(state, x, y, count, color, alive, z);
+    case D3DFMT_R5G6B5:
+      return MergeTyped<std::uint16_t, kRgb565>(state, x, y, count, color, alive, z);
+    case D3DFMT_X1R5G5B5:
+      return MergeTyped<std::uint16_t, kXrgb1555>(state, x, y, count, color, alive, z);
+    case D3DFMT_A1R5G5B5:
+      return MergeTyped<std::uint16_t, kArgb1555>(state, x, y, count, color, alive, z);
+    default:
+      return;
+  }
+}
+
+std::uint32_t PackTargetColor(D3DFORMAT format, D3DCOLOR color) {
+  alignas(64) float rows[4][1] = {{((color >> 16) & 0xFF) / 255.0f},
+                                  {((color >> 8) & 0xFF) / 255.0f},
+                                  {(color & 0xFF) / 255.0f},
+                                  {(color >> 24) / 255.0f}};
+  const float* const channels[4] = {rows[0], rows[1], rows[2], rows[3]};
+  const float pass[1] = {1.0f};
+  std::uint32_t value32 = 0;
+  std::uint16_t value16 = 0;
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+      Pack<std::uint32_t, kArgb8888>(&value32, 1, channels, pass, ~0u);
+      return value32;
+    case D3DFMT_X8R8G8B8:
+      Pack<std::uint32_t, kXrgb8888>(&value32, 1, channels, pass, ~0u);
+      return value32;
+    case D3DFMT_R5G6B5:
+      Pack<std::uint16_t, kRgb565>(&value16, 1, channels, pass, ~0u);
+      return value16;
+    case D3DFMT_X1R5G5B5:
+      Pack<std::uint16_t, kXrgb1555>(&value16, 1, channels, pass, ~0u);
+      return value16;
+    case D3DFMT_A1R5G5B5:
+      Pack<std::uint16_t, kArgb1555>(&value16, 1, channels, pass, ~0u);
+      return value16;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace d3dsoft
