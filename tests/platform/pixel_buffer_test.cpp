@@ -29,7 +29,9 @@ TEST(PixelBuffer, RecycledMemoryStartsZeroFilled) {
     }
     PixelBuffer again;
     ASSERT_EQ(again.Allocate(bytes, PixelRecycling::Recycled), S_OK);
-    if (bytes >= kPicture) EXPECT_EQ(again.data(), first) << "the memory is recycled";
+    if (bytes >= kPicture) {
+      EXPECT_EQ(again.data(), first) << "the memory is recycled";
+    }
     EXPECT_EQ(again.size(), bytes);
     EXPECT_TRUE(AllZero(again)) << bytes;
   }
