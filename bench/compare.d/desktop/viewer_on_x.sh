@@ -53,7 +53,7 @@ for input in photo.jpg photo.png; do
   file="$work/$input"
   : >"$work/desktop" >"$work/full" >"$work/fitted"
   for _ in $(seq $runs); do
-    DISPLAY=$display "$work/first_frame" "$viewer" "$file" >>"$work/desktop"
+    DISPLAY=$display LUMAGRID_HEADLESS= "$work/first_frame" "$viewer" "$file" >>"$work/desktop"
     headless_exit "$file" >>"$work/full"
     LUMAGRID_SCREEN=1920x1080 headless_exit "$file" >>"$work/fitted"
   done
