@@ -8,6 +8,9 @@
 
 namespace {
 
+// The 2-bit indices of 16 texels, lane by lane.
+using LaneIndices = uint32_t __attribute__((vector_size(4 * kDxtLaneWidth)));
+
 void WriteBlock(uint16_t word0, uint16_t word1, uint32_t indices, uint8_t* block) {
   const uint8_t bytes[8] = {
       static_cast<uint8_t>(word0),         static_cast<uint8_t>(word0 >> 8),
@@ -17,102 +20,104 @@ void WriteBlock(uint16_t word0, uint16_t word1, uint32_t indices, uint8_t* block
   for (int i = 0; i < 8; ++i) block[i] = bytes[i];
 }
 
-FloatColor ColorOfWord(uint16_t word) {
-  const DxtColor c = DxtColorOfWord(word);
-  return {c.r, c.g, c.b, c.a};
-}
-
-DxtVector RgbOf(const FloatColor& c) {
-  return {c.r, c.g, c.b};
-}
-
-uint16_t WordOfColor(DxtVector c) {
-  return static_cast<uint16_t>(QuantiseDxtLevel(c.r, 31.0f) << 11 |
-                               QuantiseDxtLevel(c.g, 63.0f) << 5 | QuantiseDxtLevel(c.b, 31.0f));
-}
-
-// One block of a group compressed side by side. The dithering passes are chains of
-// dependent steps from texel to texel; stepping several blocks in turn lets the processor
-// overlap their chains.
-struct ColorLane {
-  const FloatColor* texels;
-  uint8_t* block;
-  const DxtLine* line;  // null once the block is written
-  DxtVector weighted[16];
-  DxtVector carried[16];
-  uint16_t word0, word1;
-  DxtVector endpointA, direction, points[4];
-  uint32_t indices;
+// A group of blocks side by side: texel i of block b in lane b of entry i. Lanes beyond
+// the group's blocks hold transparent black.
+struct ColorGroup {
+  DxtLaneVector rgb[16];
+  DxtLanes alpha[16];
 };
 
-// Starts a block; a block of only transparent texels is written at once. Three colours leave
-// the fourth index for transparency.
-void StartLane(const FloatColor* texels, bool allowTransparency, uint8_t* block, ColorLane& lane) {
-  int transparent = 0;
-  if (allowTransparency) {
-    for (int i = 0; i < 16; ++i) transparent += texels[i].a < 0.5f;
-  }
-  lane.texels = texels;
-  lane.block = block;
-  lane.line = transparent ? &kThreeColorLine : &kFourColorLine;
-  for (DxtVector& c : lane.carried) c = {0.0f, 0.0f, 0.0f};
-  if (transparent == 16) {
-    WriteBlock(0x0000, 0xFFFF, 0xFFFFFFFF, block);
-    lane.line = nullptr;
+void Gather(const FloatColor* texels, int count, ColorGroup& group) {
+  for (int i = 0; i < 16; ++i) {
+    group.rgb[i] = DxtLaneVector{};
+    group.alpha[i] = DxtLanes{};
+    for (int b = 0; b < count; ++b) {
+      const FloatColor& c = texels[16 * b + i];
+      group.rgb[i].r[b] = c.r;
+      group.rgb[i].g[b] = c.g;
+      group.rgb[i].b[b] = c.b;
+      group.alpha[i][b] = c.a;
+    }
   }
 }
 
-// Rounds texel i to the endpoint precision, spreading the rounding error inside the block,
-// so the fit sees the colours the block can actually hold. The result is weighted.
-void DitherStep(ColorLane& lane, int i) {
-  const DxtVector v = RgbOf(lane.texels[i]) + lane.carried[i];
-  const DxtVector q = {static_cast<float>(QuantiseDxtLevel(v.r, 31.0f)) * kDxtOne31st,
-                       static_cast<float>(QuantiseDxtLevel(v.g, 63.0f)) * kDxtOne63rd,
-                       static_cast<float>(QuantiseDxtLevel(v.b, 31.0f)) * kDxtOne31st};
-  DiffuseBlockError(lane.carried, i, v - q);
-  lane.weighted[i] = q * kDxtChannelWeights;
+// The blocks holding at least one transparent texel (alpha below 0.5) use three colours,
+// leaving the fourth index for transparency; returns their count of such texels.
+DxtLaneInts CountTransparent(const ColorGroup& group) {
+  DxtLaneInts count = BroadcastInt(0);
+  for (int i = 0; i < 16; ++i) count -= group.alpha[i] < 0.5f;
+  return count;
 }
 
-// Fits the endpoints and orders the words: color0 > color1 tells the decoder four colours.
-// A four-colour block of one word is written at once; otherwise the index choice is set up
-// against the colours the block really decodes to.
-void FitLane(ColorLane& lane) {
-  const DxtLine& line = *lane.line;
-  const DxtEndpoints ends = FitColorEndpoints(lane.weighted, line);
-  const uint16_t low = WordOfColor(ends.low * kDxtReciprocalChannelWeights);
-  const uint16_t high = WordOfColor(ends.high * kDxtReciprocalChannelWeights);
-  if (line.steps == 4 && low == high) {
-    WriteBlock(low, low, 0, lane.block);
-    lane.line = nullptr;
-    return;
+// Rounds each texel to the endpoint precision, spreading the rounding error inside the
+// block, so the fit sees the colours the block can actually hold. The result is weighted.
+void Dither(const ColorGroup& group, DxtLaneVector* weighted) {
+  DxtLaneVector carried[16] = {};
+  for (int i = 0; i < 16; ++i) {
+    const DxtLaneVector v = group.rgb[i] + carried[i];
+    const DxtLaneVector q = {ToLanes(QuantiseDxtLevels(v.r, 31.0f)) * kDxtOne31st,
+                             ToLanes(QuantiseDxtLevels(v.g, 63.0f)) * kDxtOne63rd,
+                             ToLanes(QuantiseDxtLevels(v.b, 31.0f)) * kDxtOne31st};
+    DiffuseBlockError(carried, i, v - q);
+    weighted[i] = q * kDxtChannelWeights;
   }
-  const bool lowFirst = (low > high) == (line.steps == 4);
-  lane.word0 = lowFirst ? low : high;
-  lane.word1 = lowFirst ? high : low;
-  const DxtVector a = RgbOf(ColorOfWord(lane.word0)) * kDxtChannelWeights;
-  const DxtVector b = RgbOf(ColorOfWord(lane.word1)) * kDxtChannelWeights;
-  for (int k = 0; k < line.steps; ++k) lane.points[k] = a * line.weight0[k] + b * line.weight1[k];
-  const DxtVector axis = b - a;
-  lane.endpointA = a;
-  lane.direction = lane.word0 == lane.word1
-                       ? DxtVector{0.0f, 0.0f, 0.0f}
-                       : axis * static_cast<float>(line.steps - 1) / Dot(axis, axis);
-  for (DxtVector& c : lane.carried) c = {0.0f, 0.0f, 0.0f};
-  lane.indices = 0;
 }
 
-// Picks texel i's index, diffusing the remaining error (in the weighted space) to the
-// texels not yet coded. Transparent texels of a three-colour block take index 3.
-void IndexStep(ColorLane& lane, int i) {
-  const DxtLine& line = *lane.line;
-  if (line.steps == 3 && lane.texels[i].a < 0.5f) {
-    lane.indices |= 3u << 2 * i;
-    return;
+DxtLaneInts WordsOfColors(DxtLaneVector c) {
+  return QuantiseDxtLevels(c.r, 31.0f) << 11 | QuantiseDxtLevels(c.g, 63.0f) << 5 |
+         QuantiseDxtLevels(c.b, 31.0f);
+}
+
+// The colours the endpoint words decode to, weighted.
+DxtLaneVector WeightedColorsOfWords(DxtLaneInts words) {
+  const DxtLaneVector c = {ToLanes(words >> 11) * (1.0f / 31.0f),
+                           ToLanes(words >> 5 & 63) * (1.0f / 63.0f),
+                           ToLanes(words & 31) * (1.0f / 31.0f)};
+  return c * kDxtChannelWeights;
+}
+
+// The colour line a block really decodes to, and the index a texel stores for each of its
+// points.
+struct DecodedLine {
+  DxtLaneVector endpoint0, direction, points[4];
+  DxtLaneInts indexOfPosition[4];
+};
+
+DecodedLine MakeDecodedLine(DxtLaneInts word0, DxtLaneInts word1, const DxtColorLines& lines) {
+  DecodedLine line;
+  const DxtLaneVector a = WeightedColorsOfWords(word0);
+  const DxtLaneVector b = WeightedColorsOfWords(word1);
+  for (int k = 0; k < 4; ++k) {
+    line.points[k] = a * lines.weight0[k] + b * lines.weight1[k];
+    const int three = k < 3 ? k : 2;
+    line.indexOfPosition[k] = Select(lines.threeColors, BroadcastInt(kThreeColorIndex[three]),
+                                     BroadcastInt(kFourColorIndex[k]));
   }
-  const DxtVector v = RgbOf(lane.texels[i]) * kDxtChannelWeights + lane.carried[i];
-  const int position = NearestLinePosition(Dot(v - lane.endpointA, lane.direction), line.steps - 1);
-  lane.indices |= static_cast<uint32_t>(line.indexOfPosition[position]) << 2 * i;
-  DiffuseBlockError(lane.carried, i, v - lane.points[position]);
+  const DxtLaneVector axis = b - a;
+  line.endpoint0 = a;
+  line.direction = Select(word0 == word1, DxtLaneVector{}, axis * lines.last / Dot(axis, axis));
+  return line;
+}
+
+// Picks each texel's index, diffusing the remaining error (in the weighted space) to the
+// texels not yet coded. Transparent texels of a three-colour block take index 3 and pass
+// no error on.
+LaneIndices ChooseIndices(const ColorGroup& group, const DxtColorLines& lines,
+                          const DecodedLine& line) {
+  DxtLaneVector carried[16] = {};
+  LaneIndices indices = {};
+  for (int i = 0; i < 16; ++i) {
+    const DxtLaneInts transparent = lines.threeColors & (group.alpha[i] < 0.5f);
+    const DxtLaneVector v = group.rgb[i] * kDxtChannelWeights + carried[i];
+    const DxtLaneInts position =
+        NearestLinePositions(Dot(v - line.endpoint0, line.direction), lines.last);
+    const DxtLaneInts index =
+        Select(transparent, BroadcastInt(3), Pick(position, line.indexOfPosition, 4));
+    DiffuseBlockError(carried, i,
+                      Select(transparent, DxtLaneVector{}, v - Pick(position, line.points, 4)));
+    indices |= __builtin_convertvector(index, LaneIndices) << 2 * i;
+  }
+  return indices;
 }
 
 }  // namespace
@@ -127,26 +132,31 @@ void DecodeColorBlock(const uint8_t* block, FloatColor* texels) {
   for (int i = 0; i < 16; ++i) texels[i] = palette[DxtColorIndex(block, i)];
 }
 
+// Fits the endpoints and orders the words: color0 > color1 tells the decoder four colours.
+// A block of only transparent texels, and a four-colour block of one word, need no indices.
 void EncodeColorBlocks(const FloatColor* texels, int count, bool allowTransparency, uint8_t* blocks,
                        int stride) {
-  ColorLane lanes[kDxtLanes];
+  ColorGroup group;
+  Gather(texels, count, group);
+  const DxtLaneInts transparent = allowTransparency ? CountTransparent(group) : BroadcastInt(0);
+  const DxtColorLines lines = MakeColorLines(transparent != 0);
+  DxtLaneVector weighted[16];
+  Dither(group, weighted);
+  const DxtEndpoints ends = FitColorEndpoints(weighted, lines);
+  const DxtLaneInts low = WordsOfColors(ends.low * kDxtReciprocalChannelWeights);
+  const DxtLaneInts high = WordsOfColors(ends.high * kDxtReciprocalChannelWeights);
+  const DxtLaneInts lowFirst = (low > high) == ~lines.threeColors;
+  const DxtLaneInts word0 = Select(lowFirst, low, high), word1 = Select(lowFirst, high, low);
+  const LaneIndices indices = ChooseIndices(group, lines, MakeDecodedLine(word0, word1, lines));
   for (int b = 0; b < count; ++b) {
-    StartLane(texels + 16 * b, allowTransparency, blocks + stride * b, lanes[b]);
-  }
-  for (int i = 0; i < 16; ++i) {
-    for (int b = 0; b < count; ++b) {
-      if (lanes[b].line) DitherStep(lanes[b], i);
+    uint8_t* block = blocks + stride * b;
+    if (transparent[b] == 16) {
+      WriteBlock(0x0000, 0xFFFF, 0xFFFFFFFF, block);
+    } else if (!lines.threeColors[b] && low[b] == high[b]) {
+      WriteBlock(static_cast<uint16_t>(low[b]), static_cast<uint16_t>(low[b]), 0, block);
+    } else {
+      WriteBlock(static_cast<uint16_t>(word0[b]), static_cast<uint16_t>(word1[b]), indices[b],
+                 block);
     }
-  }
-  for (int b = 0; b < count; ++b) {
-    if (lanes[b].line) FitLane(lanes[b]);
-  }
-  for (int i = 0; i < 16; ++i) {
-    for (int b = 0; b < count; ++b) {
-      if (lanes[b].line) IndexStep(lanes[b], i);
-    }
-  }
-  for (int b = 0; b < count; ++b) {
-    if (lanes[b].line) WriteBlock(lanes[b].word0, lanes[b].word1, lanes[b].indices, lanes[b].block);
   }
 }

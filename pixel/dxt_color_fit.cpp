@@ -1,94 +1,122 @@
 #include "pixel/dxt_color_fit.h"
 
-#include "pixel/dxt_dither.h"
-
 #include <cfloat>
-#include <utility>
+
+#include "pixel/dxt_tables.h"
 
 namespace {
 
-DxtEndpoints BoundingBox(const DxtVector* colors) {
-  DxtEndpoints box = {kDxtChannelWeights, {0.0f, 0.0f, 0.0f}};
+DxtLaneVector BroadcastVector(DxtVector v) {
+  return {Broadcast(v.r), Broadcast(v.g), Broadcast(v.b)};
+}
+
+DxtEndpoints BoundingBox(const DxtLaneVector* colors) {
+  DxtEndpoints box = {BroadcastVector(kDxtChannelWeights), DxtLaneVector{}};
   for (int i = 0; i < 16; ++i) {
-    box.low = Min(box.low, colors[i]);
-    box.high = Max(box.high, colors[i]);
+    const DxtLaneVector& c = colors[i];
+    box.low = {LaneMin(box.low.r, c.r), LaneMin(box.low.g, c.g), LaneMin(box.low.b, c.b)};
+    box.high = {LaneMax(box.high.r, c.r), LaneMax(box.high.g, c.g), LaneMax(box.high.b, c.b)};
   }
   return box;
 }
 
 // The box's main diagonal runs from low to high in every channel; the colours may instead
 // follow one of the three others. Each is scored by the spread of the colours projected on
-// it (relative to the box centre, each axis scaled by extent / |extent|^2); the best one is
-// made the line by swapping low and high in green and/or blue.
-void ChooseDiagonal(const DxtVector* colors, DxtVector extent, float length2, DxtEndpoints& box) {
-  const DxtVector centre = (box.low + box.high) * 0.5f;
-  const DxtVector scale = extent / length2;
-  float spread[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+// it (relative to the box centre, each axis scaled by extent / |extent|^2); the best one
+// (the first of equals) is made the line by swapping low and high in green and/or blue.
+// Only the lanes marked in `where` change.
+void ChooseDiagonal(const DxtLaneVector* colors, DxtLaneVector extent, DxtLanes length2,
+                    DxtLaneInts where, DxtEndpoints& box) {
+  const DxtLaneVector centre = (box.low + box.high) * 0.5f;
+  const DxtLaneVector scale = extent / length2;
+  DxtLanes spread[4] = {};
   for (int i = 0; i < 16; ++i) {
-    const DxtVector v = (colors[i] - centre) * scale;
-    const float p[4] = {v.r + v.g + v.b, v.r + v.g - v.b, v.r - v.g + v.b, v.r - v.g - v.b};
+    const DxtLaneVector v = (colors[i] - centre) * scale;
+    const DxtLanes p[4] = {v.r + v.g + v.b, v.r + v.g - v.b, v.r - v.g + v.b, v.r - v.g - v.b};
     for (int k = 0; k < 4; ++k) spread[k] += p[k] * p[k];
   }
-  int best = 0;
+  DxtLanes bestSpread = spread[0];
+  DxtLaneInts best = BroadcastInt(0);
   for (int k = 1; k < 4; ++k) {
-    if (spread[k] > spread[best]) best = k;
+    const DxtLaneInts better = spread[k] > bestSpread;
+    best = Select(better, BroadcastInt(k), best);
+    bestSpread = Select(better, spread[k], bestSpread);
   }
-  if (best & 2) std::swap(box.low.g, box.high.g);
-  if (best & 1) std::swap(box.low.b, box.high.b);
+  const DxtLaneInts swapGreen = where & ((best & 2) != 0);
+  const DxtLaneInts swapBlue = where & ((best & 1) != 0);
+  const DxtEndpoints was = box;
+  box.low.g = Select(swapGreen, was.high.g, was.low.g);
+  box.high.g = Select(swapGreen, was.low.g, was.high.g);
+  box.low.b = Select(swapBlue, was.high.b, was.low.b);
+  box.high.b = Select(swapBlue, was.low.b, was.high.b);
 }
 
-// Position of each colour's nearest line point. Kept apart from the accumulation so that
-// the 16 projections are computed side by side.
-void NearestPositions(const DxtVector* colors, DxtVector low, DxtVector axis, int last,
-                      int* positions) {
-  const float length2 = Dot(axis, axis);
+// Position of each colour's nearest line point.
+void NearestPositions(const DxtLaneVector* colors, DxtLaneVector low, DxtLaneVector axis,
+                      DxtLanes last, DxtLaneInts* positions) {
+  const DxtLanes length2 = Dot(axis, axis);
   for (int i = 0; i < 16; ++i) {
-    const float t = Dot(colors[i] - low, axis) * static_cast<float>(last) / length2;
-    positions[i] = NearestLinePosition(t, last);
+    const DxtLanes t = Dot(colors[i] - low, axis) * last / length2;
+    positions[i] = NearestLinePositions(t, last);
   }
 }
 
-// One Newton step on the endpoints for the squared error of each colour to its nearest line
-// point. Returns false once the gradient has become negligible.
-bool RefineOnce(const DxtVector* colors, const DxtLine& line, DxtEndpoints& ends) {
-  const DxtVector axis = ends.high - ends.low;
-  if (Dot(axis, axis) < kDxtColorMinSpan) return false;
-  DxtVector points[4];
-  for (int k = 0; k < line.steps; ++k) {
-    points[k] = ends.low * line.weight0[k] + ends.high * line.weight1[k];
-  }
-  int positions[16];
-  NearestPositions(colors, ends.low, axis, line.steps - 1, positions);
-  float s0 = 0.0f, s1 = 0.0f;
-  DxtVector g0 = {0.0f, 0.0f, 0.0f}, g1 = {0.0f, 0.0f, 0.0f};
+// One Newton step on the endpoints of the lanes marked in `active`, for the squared error
+// of each colour to its nearest line point. Returns the lanes worth another step: those
+// whose endpoints are apart and whose gradient has not become negligible.
+DxtLaneInts RefineOnce(const DxtLaneVector* colors, const DxtColorLines& lines, DxtLaneInts active,
+                       DxtEndpoints& ends) {
+  const DxtLaneVector axis = ends.high - ends.low;
+  const DxtLaneInts moving = active & ~(Dot(axis, axis) < kDxtColorMinSpan);
+  DxtLaneVector points[4];
+  for (int k = 0; k < 4; ++k)
+    points[k] = ends.low * lines.weight0[k] + ends.high * lines.weight1[k];
+  DxtLaneInts positions[16];
+  NearestPositions(colors, ends.low, axis, lines.last, positions);
+  DxtLanes s0 = {}, s1 = {};
+  DxtLaneVector g0 = {}, g1 = {};
   for (int i = 0; i < 16; ++i) {
-    const int k = positions[i];
-    const float w0 = line.weight0[k], w1 = line.weight1[k];
-    const DxtVector miss = points[k] - colors[i];
+    const DxtLanes w0 = Pick(positions[i], lines.weight0, 4);
+    const DxtLanes w1 = Pick(positions[i], lines.weight1, 4);
+    const DxtLaneVector miss = Pick(positions[i], points, 4) - colors[i];
     s0 += w0 * w0 * 0.125f;
     g0 += miss * w0 * 0.125f;
     s1 += w1 * w1 * 0.125f;
     g1 += miss * w1 * 0.125f;
   }
-  if (s0 > 0.0f) ends.low -= g0 / s0;
-  if (s1 > 0.0f) ends.high -= g1 / s1;
-  const DxtVector g0Squared = g0 * g0, g1Squared = g1 * g1;
-  return g0Squared.r >= kDxtColorSettled || g0Squared.g >= kDxtColorSettled ||
-         g0Squared.b >= kDxtColorSettled || g1Squared.r >= kDxtColorSettled ||
-         g1Squared.g >= kDxtColorSettled || g1Squared.b >= kDxtColorSettled;
+  ends.low = Select(moving & (s0 > 0.0f), ends.low - g0 / s0, ends.low);
+  ends.high = Select(moving & (s1 > 0.0f), ends.high - g1 / s1, ends.high);
+  const DxtLaneVector g0Squared = g0 * g0, g1Squared = g1 * g1;
+  return moving & ((g0Squared.r >= kDxtColorSettled) | (g0Squared.g >= kDxtColorSettled) |
+                   (g0Squared.b >= kDxtColorSettled) | (g1Squared.r >= kDxtColorSettled) |
+                   (g1Squared.g >= kDxtColorSettled) | (g1Squared.b >= kDxtColorSettled));
 }
 
 }  // namespace
 
-DxtEndpoints FitColorEndpoints(const DxtVector* colors, const DxtLine& line) {
+DxtColorLines MakeColorLines(DxtLaneInts threeColors) {
+  DxtColorLines lines;
+  lines.threeColors = threeColors;
+  lines.last = Select(threeColors, Broadcast(2.0f), Broadcast(3.0f));
+  for (int k = 0; k < 4; ++k) {
+    const int three = k < 3 ? k : 2;
+    lines.weight0[k] =
+        Select(threeColors, Broadcast(kThreeColorWeight0[three]), Broadcast(kFourColorWeight0[k]));
+    lines.weight1[k] =
+        Select(threeColors, Broadcast(kThreeColorWeight1[three]), Broadcast(kFourColorWeight1[k]));
+  }
+  return lines;
+}
+
+DxtEndpoints FitColorEndpoints(const DxtLaneVector* colors, const DxtColorLines& lines) {
   DxtEndpoints ends = BoundingBox(colors);
-  const DxtVector extent = ends.high - ends.low;
-  const float length2 = Dot(extent, extent);
-  if (length2 < FLT_MIN) return ends;
-  ChooseDiagonal(colors, extent, length2, ends);
-  if (length2 < kDxtColorMinSpan) return ends;
-  for (int pass = 0; pass < kDxtMaxRefinements; ++pass) {
-    if (!RefineOnce(colors, line, ends)) break;
+  const DxtLaneVector extent = ends.high - ends.low;
+  const DxtLanes length2 = Dot(extent, extent);
+  const DxtLaneInts apart = ~(length2 < FLT_MIN);
+  ChooseDiagonal(colors, extent, length2, apart, ends);
+  DxtLaneInts active = apart & ~(length2 < kDxtColorMinSpan);
+  for (int pass = 0; pass < kDxtMaxRefinements && AnyLane(active); ++pass) {
+    active = RefineOnce(colors, lines, active, ends);
   }
   return ends;
 }

@@ -1,39 +1,40 @@
 #pragma once
 
-#include <algorithm>
-
-// A colour's r, g, b as one vector: the space the DXT colour fit works in.
-struct DxtVector {
-  float r, g, b;
+// A colour's r, g, b as one vector: the space the DXT colour fit works in. The components
+// are floats, or DxtLanes for several blocks side by side.
+template <typename T>
+struct DxtVectorOf {
+  T r, g, b;
 };
 
-inline DxtVector operator+(DxtVector x, DxtVector y) {
-  return {x.r + y.r, x.g + y.g, x.b + y.b};
+using DxtVector = DxtVectorOf<float>;
+
+template <typename T, typename U>
+inline auto operator+(DxtVectorOf<T> x, DxtVectorOf<U> y) {
+  return DxtVectorOf<decltype(x.r + y.r)>{x.r + y.r, x.g + y.g, x.b + y.b};
 }
-inline DxtVector operator-(DxtVector x, DxtVector y) {
-  return {x.r - y.r, x.g - y.g, x.b - y.b};
+template <typename T, typename U>
+inline auto operator-(DxtVectorOf<T> x, DxtVectorOf<U> y) {
+  return DxtVectorOf<decltype(x.r - y.r)>{x.r - y.r, x.g - y.g, x.b - y.b};
 }
-inline DxtVector operator*(DxtVector x, DxtVector y) {
-  return {x.r * y.r, x.g * y.g, x.b * y.b};
+template <typename T, typename U>
+inline auto operator*(DxtVectorOf<T> x, DxtVectorOf<U> y) {
+  return DxtVectorOf<decltype(x.r * y.r)>{x.r * y.r, x.g * y.g, x.b * y.b};
 }
-inline DxtVector operator*(DxtVector x, float s) {
+// Every component times (or over) one value.
+template <typename T, typename S>
+inline DxtVectorOf<T> operator*(DxtVectorOf<T> x, S s) {
   return {x.r * s, x.g * s, x.b * s};
 }
-inline DxtVector operator/(DxtVector x, float s) {
+template <typename T, typename S>
+inline DxtVectorOf<T> operator/(DxtVectorOf<T> x, S s) {
   return {x.r / s, x.g / s, x.b / s};
 }
-inline DxtVector& operator+=(DxtVector& x, DxtVector y) {
+template <typename T>
+inline DxtVectorOf<T>& operator+=(DxtVectorOf<T>& x, DxtVectorOf<T> y) {
   return x = x + y;
 }
-inline DxtVector& operator-=(DxtVector& x, DxtVector y) {
-  return x = x - y;
-}
-inline float Dot(DxtVector x, DxtVector y) {
+template <typename T>
+inline T Dot(DxtVectorOf<T> x, DxtVectorOf<T> y) {
   return x.r * y.r + x.g * y.g + x.b * y.b;
-}
-inline DxtVector Min(DxtVector x, DxtVector y) {
-  return {std::min(x.r, y.r), std::min(x.g, y.g), std::min(x.b, y.b)};
-}
-inline DxtVector Max(DxtVector x, DxtVector y) {
-  return {std::max(x.r, y.r), std::max(x.g, y.g), std::max(x.b, y.b)};
 }

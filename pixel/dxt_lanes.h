@@ -1,0 +1,66 @@
+// Several DXT blocks worked on side by side, one block per lane of a processor vector: every
+// lane goes through exactly the operations a single block would, in the same order, so each
+// block's result is the same as when it is worked on alone. Where blocks take different
+// paths, both are computed and each lane selects its own.
+#pragma once
+
+#include <cstdint>
+
+// Eight lanes where the build has 32-byte vectors, else four (16-byte vectors are the
+// baseline on the processors we build for).
+#if defined(__AVX__)
+inline constexpr int kDxtLaneWidth = 8;
+#else
+inline constexpr int kDxtLaneWidth = 4;
+#endif
+
+using DxtLanes = float __attribute__((vector_size(4 * kDxtLaneWidth)));
+// Integers per lane; comparisons of DxtLanes give these, -1 for true and 0 for false.
+using DxtLaneInts = int32_t __attribute__((vector_size(4 * kDxtLaneWidth)));
+
+inline DxtLanes Broadcast(float v) {
+  return DxtLanes{} + v;
+}
+
+inline DxtLaneInts BroadcastInt(int32_t v) {
+  return DxtLaneInts{} + v;
+}
+
+inline DxtLanes Select(DxtLaneInts where, DxtLanes yes, DxtLanes no) {
+  return where ? yes : no;
+}
+
+inline DxtLaneInts Select(DxtLaneInts where, DxtLaneInts yes, DxtLaneInts no) {
+  return where ? yes : no;
+}
+
+inline bool AnyLane(DxtLaneInts where) {
+  for (int lane = 0; lane < kDxtLaneWidth; ++lane) {
+    if (where[lane]) return true;
+  }
+  return false;
+}
+
+// std::min and std::max lane by lane, with their answer for a NaN.
+inline DxtLanes LaneMin(DxtLanes a, DxtLanes b) {
+  return b < a ? b : a;
+}
+
+inline DxtLanes LaneMax(DxtLanes a, DxtLanes b) {
+  return a < b ? b : a;
+}
+
+// QuantiseDxtLevel lane by lane.
+inline DxtLaneInts QuantiseDxtLevels(DxtLanes v, float scale) {
+  return __builtin_convertvector(
+      LaneMin(LaneMax(Broadcast(0.0f), v * scale + 0.5f), Broadcast(scale)), DxtLaneInts);
+}
+
+// NearestLinePosition lane by lane, for a last position per lane.
+inline DxtLaneInts NearestLinePositions(DxtLanes t, DxtLanes last) {
+  return __builtin_convertvector(LaneMin(LaneMax(Broadcast(0.0f), t), last) + 0.5f, DxtLaneInts);
+}
+
+inline DxtLanes ToLanes(DxtLaneInts v) {
+  return __builtin_convertvector(v, DxtLanes);
+}
