@@ -2,10 +2,9 @@
 
 #include "d3d/dxt_palette.h"
 
-#include <algorithm>
-
 #include "pixel/dxt_alpha_fit.h"
 #include "pixel/dxt_dither.h"
+#include "pixel/dxt_lane_vector.h"
 #include "pixel/dxt_tables.h"
 
 namespace {
@@ -15,19 +14,32 @@ void AlphaPalette(int alpha0, int alpha1, float* palette) {
   for (unsigned k = 0; k < 8; ++k) palette[k] = DxtAlphaEntry(alpha0, alpha1, k);
 }
 
-// Index of the palette alpha for a (dithered) alpha value. With six alphas, values nearer
-// to 0 or 1 than to the line's ends take the exact 0 (index 6) or 1 (index 7). Branch-free:
-// the choice varies from texel to texel.
-int ChooseAlphaIndex(float alpha, const float* palette, const DxtLine& line) {
-  const float entry0 = palette[0], entry1 = palette[1];
-  const int last = line.steps - 1;
-  const float t =
-      entry0 == entry1 ? 0.0f : (alpha - entry0) * static_cast<float>(last) / (entry1 - entry0);
-  const int index = line.indexOfPosition[NearestLinePosition(t, last)];
-  const bool sixAlphas = line.steps == 6;
-  const bool zero = sixAlphas && alpha <= entry0 * 0.5f;
-  const bool one = sixAlphas && alpha >= (entry1 + 1.0f) * 0.5f;
-  return zero ? 6 : one ? 7 : index;
+// AlphaPalette lane by lane.
+void AlphaPalettes(DxtLaneInts alpha0, DxtLaneInts alpha1, DxtLanes* palette) {
+  const DxtLanes a0 = ToLanes(alpha0) * (1.0f / 255.0f);
+  const DxtLanes a1 = ToLanes(alpha1) * (1.0f / 255.0f);
+  const DxtLaneInts eightAlphas = alpha0 > alpha1;
+  palette[0] = a0;
+  palette[1] = a1;
+  for (int k = 2; k < 8; ++k) {
+    const auto i = static_cast<float>(k - 1);
+    const DxtLanes eight = ((7.0f - i) * a0 + i * a1) * (1.0f / 7.0f);
+    const DxtLanes six =
+        k < 6 ? ((5.0f - i) * a0 + i * a1) / 5.0f : Broadcast(k == 6 ? 0.0f : 1.0f);
+    palette[k] = Select(eightAlphas, eight, six);
+  }
+}
+
+// Index of the palette alpha for (dithered) alphas. With six alphas, values nearer to 0 or
+// 1 than to the line's ends take the exact 0 (index 6) or 1 (index 7).
+DxtLaneInts ChooseAlphaIndex(DxtLanes alpha, const DxtLanes* palette, const DxtAlphaLines& lines) {
+  const DxtLanes entry0 = palette[0], entry1 = palette[1];
+  const DxtLanes t =
+      Select(entry0 == entry1, Broadcast(0.0f), (alpha - entry0) * lines.last / (entry1 - entry0));
+  const DxtLaneInts index = Pick(NearestLinePositions(t, lines.last), lines.indexOfPosition, 8);
+  const DxtLaneInts zero = lines.sixAlphas & (alpha <= entry0 * 0.5f);
+  const DxtLaneInts one = lines.sixAlphas & (alpha >= (entry1 + 1.0f) * 0.5f);
+  return Select(zero, BroadcastInt(6), Select(one, BroadcastInt(7), index));
 }
 
 void WriteInterpolatedAlpha(int alpha0, int alpha1, uint64_t indices, uint8_t* block) {
@@ -36,50 +48,31 @@ void WriteInterpolatedAlpha(int alpha0, int alpha1, uint64_t indices, uint8_t* b
   for (int i = 0; i < 6; ++i) block[2 + i] = static_cast<uint8_t>(indices >> 8 * i);
 }
 
-// One block of a group compressed side by side (see EncodeColorBlocks).
-struct AlphaLane {
-  uint8_t* block;
-  const DxtLine* line;  // null once the block is written
-  float alphas[16];
-  float carried[16];
-  int alpha0, alpha1;
-  float palette[8];
-  uint64_t indices;
-};
-
-// Fits the endpoints of a block of dithered alphas and sets up the index choice against the
-// alphas the block really decodes to. Opaque blocks and eight-alpha blocks of one byte are
-// written at once.
-void FitLane(AlphaLane& lane) {
-  const float lowest = *std::min_element(lane.alphas, lane.alphas + 16);
-  const float highest = *std::max_element(lane.alphas, lane.alphas + 16);
-  lane.line = nullptr;
-  if (lowest == 1.0f) {
-    WriteInterpolatedAlpha(255, 255, 0, lane.block);
-    return;
-  }
-  // Blocks that reach 0 or 1 use the mode with those two exact alphas.
-  const DxtLine& line = lowest == 0.0f || highest == 1.0f ? kSixAlphaLine : kEightAlphaLine;
-  const DxtAlphaEndpoints ends = FitAlphaEndpoints(lane.alphas, line);
-  const int low = QuantiseDxtLevel(ends.low, 255.0f), high = QuantiseDxtLevel(ends.high, 255.0f);
-  if (line.steps == 8 && low == high) {
-    WriteInterpolatedAlpha(low, low, 0, lane.block);
-    return;
-  }
-  // The byte order tells the decoder the mode: alpha0 > alpha1 means eight alphas.
-  lane.line = &line;
-  lane.alpha0 = line.steps == 8 ? high : low;
-  lane.alpha1 = line.steps == 8 ? low : high;
-  AlphaPalette(lane.alpha0, lane.alpha1, lane.palette);
-  for (float& c : lane.carried) c = 0.0f;
-  lane.indices = 0;
+// The dithered alphas of a group of blocks, lane by lane.
+void DitheredAlphas(const FloatColor* texels, int count, DxtLanes* alphas) {
+  DxtLanes exact[16];
+  GatherAlphas(texels, count, exact);
+  DxtLaneInts levels[16];
+  DitherAlphaLevels(exact, 255.0f, kDxtOne255th, levels);
+  for (int i = 0; i < 16; ++i) alphas[i] = ToLanes(levels[i]) * kDxtOne255th;
 }
 
-void IndexStep(AlphaLane& lane, int i) {
-  const float v = lane.alphas[i] + lane.carried[i];
-  const int index = ChooseAlphaIndex(v, lane.palette, *lane.line);
-  lane.indices |= static_cast<uint64_t>(index) << 3 * i;
-  DiffuseBlockError(lane.carried, i, v - lane.palette[index]);
+// Picks each texel's index against the alphas the block really decodes to, diffusing the
+// remaining error to the texels not yet coded.
+void ChooseIndices(const DxtLanes* alphas, const DxtAlphaLines& lines, const DxtLanes* palette,
+                   DxtLaneInts* indices) {
+  DxtLanes carried[16] = {};
+  for (int i = 0; i < 16; ++i) {
+    const DxtLanes v = alphas[i] + carried[i];
+    indices[i] = ChooseAlphaIndex(v, palette, lines);
+    DiffuseBlockError(carried, i, v - Pick(indices[i], palette, 8));
+  }
+}
+
+uint64_t PackIndices(const DxtLaneInts* indices, int lane) {
+  uint64_t packed = 0;
+  for (int i = 0; i < 16; ++i) packed |= static_cast<uint64_t>(indices[i][lane]) << 3 * i;
+  return packed;
 }
 
 }  // namespace
@@ -89,12 +82,15 @@ void DecodeExplicitAlpha(const uint8_t* block, FloatColor* texels) {
 }
 
 void EncodeExplicitAlphaBlocks(const FloatColor* texels, int count, uint8_t* blocks, int stride) {
-  int nibbles[kDxtLanes * 16];
-  DitherAlphaLevels(texels, count, 15.0f, kDxtOneFifteenth, nibbles);
+  DxtLanes alphas[16];
+  GatherAlphas(texels, count, alphas);
+  DxtLaneInts nibbles[16];
+  DitherAlphaLevels(alphas, 15.0f, kDxtOneFifteenth, nibbles);
   for (int b = 0; b < count; ++b) {
     uint8_t* block = blocks + stride * b;
-    const int* n = nibbles + 16 * b;
-    for (int i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(n[2 * i] | n[2 * i + 1] << 4);
+    for (int i = 0; i < 8; ++i) {
+      block[i] = static_cast<uint8_t>(nibbles[2 * i][b] | nibbles[2 * i + 1][b] << 4);
+    }
   }
 }
 
@@ -104,25 +100,36 @@ void DecodeInterpolatedAlpha(const uint8_t* block, FloatColor* texels) {
   for (int i = 0; i < 16; ++i) texels[i].a = palette[DxtAlphaIndex(block, i)];
 }
 
+// Opaque blocks, and eight-alpha blocks of one byte, need no indices. Blocks that reach 0
+// or 1 use the mode with those two exact alphas; the byte order tells the decoder the mode:
+// alpha0 > alpha1 means eight alphas.
 void EncodeInterpolatedAlphaBlocks(const FloatColor* texels, int count, uint8_t* blocks,
                                    int stride) {
-  int levels[kDxtLanes * 16];
-  DitherAlphaLevels(texels, count, 255.0f, kDxtOne255th, levels);
-  AlphaLane lanes[kDxtLanes];
-  for (int b = 0; b < count; ++b) {
-    lanes[b].block = blocks + stride * b;
-    for (int i = 0; i < 16; ++i) {
-      lanes[b].alphas[i] = static_cast<float>(levels[16 * b + i]) * kDxtOne255th;
-    }
-    FitLane(lanes[b]);
+  DxtLanes alphas[16];
+  DitheredAlphas(texels, count, alphas);
+  DxtLanes lowest = alphas[0], highest = alphas[0];
+  for (int i = 1; i < 16; ++i) {
+    lowest = LaneMin(lowest, alphas[i]);
+    highest = LaneMax(highest, alphas[i]);
   }
-  for (int i = 0; i < 16; ++i) {
-    for (int b = 0; b < count; ++b) {
-      if (lanes[b].line) IndexStep(lanes[b], i);
-    }
-  }
+  const DxtAlphaLines lines = MakeAlphaLines((lowest == 0.0f) | (highest == 1.0f));
+  const DxtAlphaEndpoints ends = FitAlphaEndpoints(alphas, lines);
+  const DxtLaneInts low = QuantiseDxtLevels(ends.low, 255.0f);
+  const DxtLaneInts high = QuantiseDxtLevels(ends.high, 255.0f);
+  const DxtLaneInts alpha0 = Select(lines.sixAlphas, low, high);
+  const DxtLaneInts alpha1 = Select(lines.sixAlphas, high, low);
+  DxtLanes palette[8];
+  AlphaPalettes(alpha0, alpha1, palette);
+  DxtLaneInts indices[16];
+  ChooseIndices(alphas, lines, palette, indices);
   for (int b = 0; b < count; ++b) {
-    const AlphaLane& lane = lanes[b];
-    if (lane.line) WriteInterpolatedAlpha(lane.alpha0, lane.alpha1, lane.indices, lane.block);
+    uint8_t* block = blocks + stride * b;
+    if (lowest[b] == 1.0f) {
+      WriteInterpolatedAlpha(255, 255, 0, block);
+    } else if (!lines.sixAlphas[b] && low[b] == high[b]) {
+      WriteInterpolatedAlpha(low[b], low[b], 0, block);
+    } else {
+      WriteInterpolatedAlpha(alpha0[b], alpha1[b], PackIndices(indices, b), block);
+    }
   }
 }

@@ -1,76 +1,89 @@
 #include "pixel/dxt_alpha_fit.h"
 
-#include <algorithm>
-#include <utility>
-
-#include "pixel/dxt_dither.h"
+#include "pixel/dxt_tables.h"
 
 namespace {
 
 // Starting line: the range of the alphas, with six alphas of those strictly between 0 and
 // 1. A block whose alphas are all 0 or 1 keeps the full range, which still leaves the
 // decoder in six-alpha mode.
-DxtAlphaEndpoints AlphaRange(const float* alphas, bool sixAlphas) {
-  DxtAlphaEndpoints range = {1.0f, 0.0f};
+DxtAlphaEndpoints AlphaRange(const DxtLanes* alphas, DxtLaneInts sixAlphas) {
+  DxtAlphaEndpoints range = {Broadcast(1.0f), Broadcast(0.0f)};
   for (int i = 0; i < 16; ++i) {
-    if (sixAlphas && !(alphas[i] > 0.0f && alphas[i] < 1.0f)) continue;
-    range.low = std::min(range.low, alphas[i]);
-    range.high = std::max(range.high, alphas[i]);
+    const DxtLanes alpha = alphas[i];
+    const DxtLaneInts counts = ~sixAlphas | ((alpha > 0.0f) & (alpha < 1.0f));
+    range.low = Select(counts, LaneMin(range.low, alpha), range.low);
+    range.high = Select(counts, LaneMax(range.high, alpha), range.high);
   }
-  if (range.low > range.high) return {0.0f, 1.0f};
-  return range;
+  const DxtLaneInts empty = range.low > range.high;
+  return {Select(empty, Broadcast(0.0f), range.low), Select(empty, Broadcast(1.0f), range.high)};
 }
 
-// Position of each alpha's nearest line point, or -1 for an alpha left out of the fit: with
+// Position of an alpha's nearest line point, or -1 for an alpha left out of the fit: with
 // six alphas, one beyond an end of the line that the exact 0 or 1 serves better.
-void NearestPositions(const float* alphas, const DxtLine& line, DxtAlphaEndpoints ends,
-                      int* positions) {
-  const bool sixAlphas = line.steps == 6;
-  const int last = line.steps - 1;
-  for (int i = 0; i < 16; ++i) {
-    const float alpha = alphas[i];
-    const float t = (alpha - ends.low) * static_cast<float>(last) / (ends.high - ends.low);
-    const bool nearZero = !(t > 0.0f) && alpha <= ends.low * 0.5f;
-    const bool nearOne = t >= static_cast<float>(last) && alpha >= (ends.high + 1.0f) * 0.5f;
-    positions[i] = sixAlphas && (nearZero || nearOne) ? -1 : NearestLinePosition(t, last);
-  }
+DxtLaneInts NearestPosition(DxtLanes alpha, const DxtAlphaLines& lines, DxtAlphaEndpoints ends) {
+  const DxtLanes t = (alpha - ends.low) * lines.last / (ends.high - ends.low);
+  const DxtLaneInts nearZero = ~(t > 0.0f) & (alpha <= ends.low * 0.5f);
+  const DxtLaneInts nearOne = (t >= lines.last) & (alpha >= (ends.high + 1.0f) * 0.5f);
+  return Select(lines.sixAlphas & (nearZero | nearOne), BroadcastInt(-1),
+                NearestLinePositions(t, lines.last));
 }
 
-// One Newton step on both endpoints for the squared error of each alpha to its nearest
-// line point. Returns false once the gradient has become negligible.
-bool RefineOnce(const float* alphas, const DxtLine& line, DxtAlphaEndpoints& ends) {
-  float points[8];
-  for (int k = 0; k < line.steps; ++k) {
-    points[k] = ends.low * line.weight0[k] + ends.high * line.weight1[k];
-  }
-  int positions[16];
-  NearestPositions(alphas, line, ends, positions);
-  float g0 = 0.0f, h0 = 0.0f, g1 = 0.0f, h1 = 0.0f;
+// One Newton step on both endpoints of the lanes marked in `active`, for the squared error
+// of each alpha to its nearest line point. Returns the lanes whose gradient has not become
+// negligible.
+DxtLaneInts RefineOnce(const DxtLanes* alphas, const DxtAlphaLines& lines, DxtLaneInts active,
+                       DxtAlphaEndpoints& ends) {
+  DxtLanes points[8];
+  for (int k = 0; k < 8; ++k)
+    points[k] = ends.low * lines.weight0[k] + ends.high * lines.weight1[k];
+  DxtLanes g0 = {}, h0 = {}, g1 = {}, h1 = {};
   for (int i = 0; i < 16; ++i) {
-    const int k = positions[i];
-    if (k < 0) continue;
-    const float w0 = line.weight0[k], w1 = line.weight1[k];
-    const float miss = points[k] - alphas[i];
-    g0 += miss * w0;
-    h0 += w0 * w0;
-    g1 += miss * w1;
-    h1 += w1 * w1;
+    const DxtLaneInts k = NearestPosition(alphas[i], lines, ends);
+    const DxtLaneInts counts = k >= 0;
+    const DxtLanes w0 = Pick(k, lines.weight0, 8), w1 = Pick(k, lines.weight1, 8);
+    const DxtLanes miss = Pick(k, points, 8) - alphas[i];
+    g0 = Select(counts, g0 + miss * w0, g0);
+    h0 = Select(counts, h0 + w0 * w0, h0);
+    g1 = Select(counts, g1 + miss * w1, g1);
+    h1 = Select(counts, h1 + w1 * w1, h1);
   }
-  if (h0 > 0.0f) ends.low -= g0 / h0;
-  if (h1 > 0.0f) ends.high -= g1 / h1;
-  if (ends.high < ends.low) std::swap(ends.low, ends.high);
-  return g0 * g0 >= kDxtAlphaSettled || g1 * g1 >= kDxtAlphaSettled;
+  const DxtLanes low = Select(active & (h0 > 0.0f), ends.low - g0 / h0, ends.low);
+  const DxtLanes high = Select(active & (h1 > 0.0f), ends.high - g1 / h1, ends.high);
+  const DxtLaneInts swap = active & (high < low);
+  ends = {Select(swap, high, low), Select(swap, low, high)};
+  return (g0 * g0 >= kDxtAlphaSettled) | (g1 * g1 >= kDxtAlphaSettled);
+}
+
+// std::clamp(v, 0, 1) lane by lane.
+DxtLanes ClampToUnit(DxtLanes v) {
+  return Select(v < 0.0f, Broadcast(0.0f), Select(1.0f < v, Broadcast(1.0f), v));
 }
 
 }  // namespace
 
-DxtAlphaEndpoints FitAlphaEndpoints(const float* alphas, const DxtLine& line) {
-  DxtAlphaEndpoints ends = AlphaRange(alphas, line.steps == 6);
-  for (int pass = 0; pass < kDxtMaxRefinements && ends.high - ends.low >= kDxtAlphaMinSpan;
-       ++pass) {
-    if (!RefineOnce(alphas, line, ends)) break;
+DxtAlphaLines MakeAlphaLines(DxtLaneInts sixAlphas) {
+  DxtAlphaLines lines;
+  lines.sixAlphas = sixAlphas;
+  lines.last = Select(sixAlphas, Broadcast(5.0f), Broadcast(7.0f));
+  for (int k = 0; k < 8; ++k) {
+    const int six = k < 6 ? k : 5;
+    lines.weight0[k] =
+        Select(sixAlphas, Broadcast(kSixAlphaWeight0[six]), Broadcast(kEightAlphaWeight0[k]));
+    lines.weight1[k] =
+        Select(sixAlphas, Broadcast(kSixAlphaWeight1[six]), Broadcast(kEightAlphaWeight1[k]));
+    lines.indexOfPosition[k] =
+        Select(sixAlphas, BroadcastInt(kSixAlphaIndex[six]), BroadcastInt(kEightAlphaIndex[k]));
   }
-  ends.low = std::clamp(ends.low, 0.0f, 1.0f);
-  ends.high = std::clamp(ends.high, 0.0f, 1.0f);
-  return ends;
+  return lines;
+}
+
+DxtAlphaEndpoints FitAlphaEndpoints(const DxtLanes* alphas, const DxtAlphaLines& lines) {
+  DxtAlphaEndpoints ends = AlphaRange(alphas, lines.sixAlphas);
+  DxtLaneInts active = ends.high - ends.low >= kDxtAlphaMinSpan;
+  for (int pass = 0; pass < kDxtMaxRefinements && AnyLane(active); ++pass) {
+    active &= RefineOnce(alphas, lines, active, ends);
+    active &= ends.high - ends.low >= kDxtAlphaMinSpan;
+  }
+  return {ClampToUnit(ends.low), ClampToUnit(ends.high)};
 }

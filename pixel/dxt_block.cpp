@@ -46,12 +46,16 @@ void EncodeInGroups(const FloatColor* texels, int count, uint8_t* blocks, int bl
 // Alpha has one bit here: it is dithered to 0 or 1, then the colour block marks the
 // transparent texels.
 void EncodeDxt1Group(const FloatColor* texels, int count, uint8_t* blocks) {
-  int levels[kDxtLanes * 16];
-  DitherAlphaLevels(texels, count, 1.0f, 1.0f, levels);
+  DxtLanes alphas[16];
+  GatherAlphas(texels, count, alphas);
+  DxtLaneInts levels[16];
+  DitherAlphaLevels(alphas, 1.0f, 1.0f, levels);
   FloatColor dithered[kDxtLanes * 16];
-  for (int i = 0; i < 16 * count; ++i) {
-    dithered[i] = texels[i];
-    dithered[i].a = static_cast<float>(levels[i]);
+  for (int b = 0; b < count; ++b) {
+    for (int i = 0; i < 16; ++i) {
+      dithered[16 * b + i] = texels[16 * b + i];
+      dithered[16 * b + i].a = static_cast<float>(levels[i][b]);
+    }
   }
   EncodeColorBlocks(dithered, count, true, blocks, 8);
 }

@@ -27,20 +27,6 @@ struct ColorGroup {
   DxtLanes alpha[16];
 };
 
-void Gather(const FloatColor* texels, int count, ColorGroup& group) {
-  for (int i = 0; i < 16; ++i) {
-    group.rgb[i] = DxtLaneVector{};
-    group.alpha[i] = DxtLanes{};
-    for (int b = 0; b < count; ++b) {
-      const FloatColor& c = texels[16 * b + i];
-      group.rgb[i].r[b] = c.r;
-      group.rgb[i].g[b] = c.g;
-      group.rgb[i].b[b] = c.b;
-      group.alpha[i][b] = c.a;
-    }
-  }
-}
-
 // The blocks holding at least one transparent texel (alpha below 0.5) use three colours,
 // leaving the fourth index for transparency; returns their count of such texels.
 DxtLaneInts CountTransparent(const ColorGroup& group) {
@@ -137,7 +123,8 @@ void DecodeColorBlock(const uint8_t* block, FloatColor* texels) {
 void EncodeColorBlocks(const FloatColor* texels, int count, bool allowTransparency, uint8_t* blocks,
                        int stride) {
   ColorGroup group;
-  Gather(texels, count, group);
+  GatherColors(texels, count, group.rgb);
+  GatherAlphas(texels, count, group.alpha);
   const DxtLaneInts transparent = allowTransparency ? CountTransparent(group) : BroadcastInt(0);
   const DxtColorLines lines = MakeColorLines(transparent != 0);
   DxtLaneVector weighted[16];

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pixel/float_color.h"
+#include "pixel/dxt_lanes.h"
 
 // Error diffusion inside one 4 x 4 block. Texels are visited in row-major order; the
 // quantisation error of each goes to the neighbours not yet visited, in Floyd-Steinberg
@@ -39,8 +39,7 @@ inline int NearestLinePosition(float t, int last) {
   return static_cast<int>(std::min(std::max(0.0f, t), static_cast<float>(last)) + 0.5f);
 }
 
-// Rounds the alphas of count (at most kDxtLanes) blocks, side by side, to levels of
-// 1 / scale with the in-block error diffusion: levels[16 b + i] for texel i of block b
-// (texels + 16 b). reciprocal is 1 / scale as the decoder multiplies it.
-void DitherAlphaLevels(const FloatColor* texels, int count, float scale, float reciprocal,
-                       int* levels);
+// Rounds the alphas of blocks side by side (alphas[i]: texel i, one block per lane) to
+// levels of 1 / scale with the in-block error diffusion. reciprocal is 1 / scale as the
+// decoder multiplies it.
+void DitherAlphaLevels(const DxtLanes* alphas, float scale, float reciprocal, DxtLaneInts* levels);

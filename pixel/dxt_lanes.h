@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "pixel/float_color.h"
+
 // Eight lanes where the build has 32-byte vectors, else four (16-byte vectors are the
 // baseline on the processors we build for).
 #if defined(__AVX__)
@@ -32,6 +34,14 @@ inline DxtLanes Select(DxtLaneInts where, DxtLanes yes, DxtLanes no) {
 
 inline DxtLaneInts Select(DxtLaneInts where, DxtLaneInts yes, DxtLaneInts no) {
   return where ? yes : no;
+}
+
+// entries[position] lane by lane, for positions 0 .. count - 1.
+template <typename T>
+inline T Pick(DxtLaneInts position, const T* entries, int count) {
+  T picked = entries[0];
+  for (int k = 1; k < count; ++k) picked = Select(position == k, entries[k], picked);
+  return picked;
 }
 
 inline bool AnyLane(DxtLaneInts where) {
@@ -64,3 +74,7 @@ inline DxtLaneInts NearestLinePositions(DxtLanes t, DxtLanes last) {
 inline DxtLanes ToLanes(DxtLaneInts v) {
   return __builtin_convertvector(v, DxtLanes);
 }
+
+// The alpha of texel i of `count` blocks (texels + 16 b) into lane b of alphas[i]; lanes
+// beyond count are 0.
+void GatherAlphas(const FloatColor* texels, int count, DxtLanes* alphas);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pixel/dxt_lanes.h"
 #include "pixel/dxt_vector.h"
 
 // Constants shared by the DXT block encoders and decoders.
@@ -20,13 +21,6 @@ inline constexpr float kDxtOne255th = 0.003921569f;
 
 // Weights of (endpoint 0, endpoint 1) for each point along a fitted line, and the index a
 // texel stores for the point at each position (the endpoints themselves are indices 0 and 1).
-struct DxtLine {
-  int steps;
-  const float* weight0;
-  const float* weight1;
-  const unsigned char* indexOfPosition;
-};
-
 inline constexpr float kFourColorWeight0[4] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0.0f};
 inline constexpr float kFourColorWeight1[4] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
 inline constexpr unsigned char kFourColorIndex[4] = {0, 2, 3, 1};
@@ -43,14 +37,6 @@ inline constexpr float kSixAlphaWeight0[6] = {1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.0f
 inline constexpr float kSixAlphaWeight1[6] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
 inline constexpr unsigned char kSixAlphaIndex[6] = {0, 2, 3, 4, 5, 1};
 
-inline constexpr DxtLine kFourColorLine = {4, kFourColorWeight0, kFourColorWeight1,
-                                           kFourColorIndex};
-inline constexpr DxtLine kThreeColorLine = {3, kThreeColorWeight0, kThreeColorWeight1,
-                                            kThreeColorIndex};
-inline constexpr DxtLine kEightAlphaLine = {8, kEightAlphaWeight0, kEightAlphaWeight1,
-                                            kEightAlphaIndex};
-inline constexpr DxtLine kSixAlphaLine = {6, kSixAlphaWeight0, kSixAlphaWeight1, kSixAlphaIndex};
-
 // Fits stop refining once the endpoints are this close (squared distance) ...
 inline constexpr float kDxtColorMinSpan = 1.0f / 4096.0f;
 // ... or once every component of the gradient, squared, is below this.
@@ -59,5 +45,5 @@ inline constexpr float kDxtAlphaMinSpan = 1.0f / 256.0f;
 inline constexpr float kDxtAlphaSettled = 1.0f / 64.0f;
 inline constexpr int kDxtMaxRefinements = 8;
 
-// Blocks an encoder works on side by side (see the block encoders).
-inline constexpr int kDxtLanes = 8;
+// Blocks an encoder works on side by side: one per vector lane.
+inline constexpr int kDxtLanes = kDxtLaneWidth;
