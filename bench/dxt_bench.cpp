@@ -1,4 +1,4 @@
-// DXT1 and DXT5 compression and decompression of 2048 x 2048 pictures: the block encoders
+// DXT1, DXT3 and DXT5 compression and decompression of 2048 x 2048 pictures: the block encoders
 // alone, whole pictures through the DXT row codecs, and 8-bit RGBA pictures in memory
 // filled into a DXT texture. Counters: pixels per second (items), and the RGB and alpha
 // RMSE in 8-bit steps of the compressed picture.
@@ -56,10 +56,12 @@ struct Format {
   UINT blockSize;
   DxtBlockEncoder encode;
   const Picture& (*picture)();
+  dxt_bench::BlockKind kind;
 };
 
-const Format kDxt1 = {D3DFMT_DXT1, 8, EncodeDxt1Blocks, Photo};
-const Format kDxt5 = {D3DFMT_DXT5, 16, EncodeDxt5Blocks, SmoothAlpha};
+const Format kDxt1 = {D3DFMT_DXT1, 8, EncodeDxt1Blocks, Photo, dxt_bench::BlockKind::Dxt1};
+const Format kDxt3 = {D3DFMT_DXT3, 16, EncodeDxt3Blocks, SmoothAlpha, dxt_bench::BlockKind::Dxt3};
+const Format kDxt5 = {D3DFMT_DXT5, 16, EncodeDxt5Blocks, SmoothAlpha, dxt_bench::BlockKind::Dxt5};
 
 UINT RowPitch(const Format& f) {
   return kPictureSize / 4 * f.blockSize;
@@ -76,8 +78,8 @@ PixelBox SurfaceBox(const Format& f, std::vector<BYTE>& surface) {
 
 void Report(benchmark::State& state, const Format& f, const std::vector<BYTE>& surface) {
   state.SetItemsProcessed(state.iterations() * kPictureSize * kPictureSize);
-  const dxt_bench::PictureError error = dxt_bench::MeasureError(
-      f.picture().rgba, kPictureSize, surface.data(), f.format == D3DFMT_DXT5);
+  const dxt_bench::PictureError error =
+      dxt_bench::MeasureBlockError(f.picture().rgba, kPictureSize, surface.data(), f.kind);
   state.counters["rgb_rmse"] = error.rgb;
   state.counters["alpha_rmse"] = error.alpha;
 }
@@ -176,18 +178,26 @@ void FillFromMemory(benchmark::State& state, const Format& f) {
 }
 
 BENCHMARK_CAPTURE(BlockEncode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BlockEncode, Dxt3SmoothAlpha, kDxt3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BlockEncode, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
 // The codec shares wide rows of blocks with a helper thread: wall time is
 // what its callers wait.
 BENCHMARK_CAPTURE(CodecEncode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(CodecEncode, Dxt3SmoothAlpha, kDxt3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(CodecEncode, Dxt5SmoothAlpha, kDxt5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(FillFromMemory, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FillFromMemory, Dxt3SmoothAlpha, kDxt3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(FillFromMemory, Dxt5SmoothAlpha, kDxt5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(CodecDecode, Dxt1Photo, kDxt1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CodecDecode, Dxt3SmoothAlpha, kDxt3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CodecDecode, Dxt5SmoothAlpha, kDxt5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -65,20 +65,38 @@ inline std::vector<uint8_t> SmoothAlphaPicture(int size = kPictureSize) {
   return rgba;
 }
 
-// Root mean square error, in 8-bit steps, of a picture against its DXT1 or DXT5 blocks
-// (row-major blocks, picture size a multiple of 4), read with a plain decoder.
+// Root mean square error, in 8-bit steps, of a picture against its DXT1, DXT3 or DXT5
+// blocks (row-major blocks, picture size a multiple of 4), read with a plain decoder.
 struct PictureError {
   double rgb, alpha;
 };
 
-inline PictureError MeasureError(const std::vector<uint8_t>& rgba, int size, const uint8_t* blocks,
-                                 bool dxt5) {
+enum class BlockKind { Dxt1, Dxt3, Dxt5 };
+
+// The alpha of texel i of a 16-byte block's alpha half.
+inline double BlockAlpha(const uint8_t* block, BlockKind kind, int i) {
+  if (kind == BlockKind::Dxt3) return (block[i / 2] >> 4 * (i % 2) & 15) * 17.0;
+  double alphas[8] = {double(block[0]), double(block[1])};
+  for (int k = 1; k <= 6; ++k) {
+    alphas[k + 1] = block[0] > block[1] ? ((7 - k) * alphas[0] + k * alphas[1]) / 7
+                    : k <= 4            ? ((5 - k) * alphas[0] + k * alphas[1]) / 5
+                                        : (k == 5 ? 0 : 255);
+  }
+  uint64_t alphaBits = 0;
+  for (int k = 0; k < 6; ++k) alphaBits |= uint64_t{block[2 + k]} << 8 * k;
+  return alphas[alphaBits >> 3 * i & 7];
+}
+
+inline PictureError MeasureBlockError(const std::vector<uint8_t>& rgba, int size,
+                                      const uint8_t* blocks, BlockKind kind) {
+  const bool alphaHalf = kind != BlockKind::Dxt1;
   double rgbSum = 0, alphaSum = 0;
   const int across = size / 4;
   for (int by = 0; by < size / 4; ++by) {
     for (int bx = 0; bx < across; ++bx) {
-      const uint8_t* block = blocks + (static_cast<size_t>(by) * across + bx) * (dxt5 ? 16 : 8);
-      const uint8_t* color = dxt5 ? block + 8 : block;
+      const uint8_t* block =
+          blocks + (static_cast<size_t>(by) * across + bx) * (alphaHalf ? 16 : 8);
+      const uint8_t* color = alphaHalf ? block + 8 : block;
       const unsigned c0 = color[0] | color[1] << 8, c1 = color[2] | color[3] << 8;
       double pal[4][4];
       const unsigned words[2] = {c0, c1};
@@ -92,26 +110,23 @@ inline PictureError MeasureError(const std::vector<uint8_t>& rgba, int size, con
         pal[2][c] = c0 > c1 ? (2 * pal[0][c] + pal[1][c]) / 3 : (pal[0][c] + pal[1][c]) / 2;
         pal[3][c] = c0 > c1 ? (pal[0][c] + 2 * pal[1][c]) / 3 : 0;
       }
-      double alphas[8] = {double(block[0]), double(block[1])};
-      for (int i = 1; i <= 6; ++i) {
-        alphas[i + 1] = block[0] > block[1] ? ((7 - i) * alphas[0] + i * alphas[1]) / 7
-                        : i <= 4            ? ((5 - i) * alphas[0] + i * alphas[1]) / 5
-                                            : (i == 5 ? 0 : 255);
-      }
-      uint64_t alphaBits = 0;
-      for (int i = 0; i < 6; ++i) alphaBits |= uint64_t{block[2 + i]} << 8 * i;
       for (int i = 0; i < 16; ++i) {
         const uint8_t* p =
             &rgba[((static_cast<size_t>(by) * 4 + i / 4) * size + bx * 4 + i % 4) * 4];
         const double* q = pal[color[4 + i / 4] >> 2 * (i % 4) & 3];
         for (int c = 0; c < 3; ++c) rgbSum += (p[c] - q[c]) * (p[c] - q[c]);
-        const double a = dxt5 ? alphas[alphaBits >> 3 * i & 7] : q[3];
+        const double a = alphaHalf ? BlockAlpha(block, kind, i) : q[3];
         alphaSum += (p[3] - a) * (p[3] - a);
       }
     }
   }
   const double pixels = static_cast<double>(size) * size;
   return {std::sqrt(rgbSum / (3 * pixels)), std::sqrt(alphaSum / pixels)};
+}
+
+inline PictureError MeasureError(const std::vector<uint8_t>& rgba, int size, const uint8_t* blocks,
+                                 bool dxt5) {
+  return MeasureBlockError(rgba, size, blocks, dxt5 ? BlockKind::Dxt5 : BlockKind::Dxt1);
 }
 
 }  // namespace dxt_bench

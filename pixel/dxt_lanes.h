@@ -4,7 +4,9 @@
 // paths, both are computed and each lane selects its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "pixel/float_color.h"
 
@@ -74,6 +76,17 @@ inline DxtLaneInts NearestLinePositions(DxtLanes t, DxtLanes last) {
 inline DxtLanes ToLanes(DxtLaneInts v) {
   return __builtin_convertvector(v, DxtLanes);
 }
+
+// One channel of texel i of kDxtLaneWidth blocks side by side (texels + 16 b).
+template <std::size_t... lane>
+inline DxtLanes GatherChannel(const FloatColor* texels, float FloatColor::*channel, int i,
+                              std::index_sequence<lane...>) {
+  return DxtLanes{texels[16 * lane + i].*channel...};
+}
+
+// A group of `count` blocks as a whole group: texels itself when it is full, else the
+// blocks copied into `padded` and followed by transparent black.
+const FloatColor* FullGroup(const FloatColor* texels, int count, FloatColor* padded);
 
 // The alpha of texel i of `count` blocks (texels + 16 b) into lane b of alphas[i]; lanes
 // beyond count are 0.
