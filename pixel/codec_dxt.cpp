@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "pixel/codec_members.h"
 #include "pixel/dxt_block.h"
 #include "pixel/dxt_dither.h"
+#include "pixel/dxt_encode_helper.h"
 #include "pixel/dxt_tables.h"
 
 namespace {
@@ -35,25 +34,9 @@ constexpr DxtFormat kDxtFormats[] = {
     {D3DFMT_DXT5, 16, DecodeDxt5Block, EncodeDxt5Blocks, 255.0f},
 };
 
-// A row of at least this many blocks is shared with a helper thread: each
-// block is encoded on its own, so the halves come out as the whole would.
-constexpr uint64_t kBlocksWorthAThread = 64;
-
-void EncodeBlocks(const DxtFormat& member, const FloatColor* texels, uint64_t count,
-                  uint8_t* blocks) {
-  if (count < kBlocksWorthAThread) return member.encode(texels, static_cast<int>(count), blocks);
-  // Split at a whole number of the encoder's groups of blocks.
-  const uint64_t half = (count / 2 + kDxtLanes - 1) / kDxtLanes * kDxtLanes;
-  std::thread helper;
-  try {
-    helper = std::thread(member.encode, texels + 16 * half, static_cast<int>(count - half),
-                         blocks + uint64_t{member.blockSize} * half);
-  } catch (const std::system_error&) {
-    return member.encode(texels, static_cast<int>(count), blocks);
-  }
-  member.encode(texels, static_cast<int>(half), blocks);
-  helper.join();
-}
+// A copy of at least this many blocks shares its rows with a helper thread, started once
+// for the copy; below it, starting a thread costs more than it saves.
+constexpr uint64_t kBlocksWorthAThread = 4096;
 
 UINT RoundDown4(UINT v) {
   return v & ~3u;
@@ -126,6 +109,7 @@ class DxtCodec final : public PixelCodec {
   bool EnsureRowTable();
   void PreloadBlockRow(UINT top, UINT z, BlockRow& entry);
   void CompressBlockRow(UINT top, UINT z, FloatColor* texels);
+  void EncodeBlocks(const FloatColor* texels, uint8_t* blocks);
   void HandOver(uint64_t index);
 
   const DxtFormat& member_;
@@ -135,6 +119,8 @@ class DxtCodec final : public PixelCodec {
   std::unique_ptr<FloatColor[]> decodeCache_;
   uint64_t cachedBlockRow_ = UINT64_MAX, cachedSlice_ = UINT64_MAX;
   std::unique_ptr<BlockRow[]> rowTable_;
+  std::unique_ptr<DxtEncodeHelper> helper_;
+  bool helperTried_ = false;
 };
 
 void DxtCodec::DecodeRow(UINT y, UINT z, FloatColor* row) {
@@ -238,7 +224,17 @@ void DxtCodec::CompressBlockRow(UINT top, UINT z, FloatColor* texels) {
     if (validColumns < 4 || validRows < 4)
       CompleteEdgeBlock(texels + 16 * b, validColumns, validRows);
   }
-  EncodeBlocks(member_, texels, blocksAcross_, BlockAddress(alignedLeft_, top, z));
+  EncodeBlocks(texels, BlockAddress(alignedLeft_, top, z));
+}
+
+void DxtCodec::EncodeBlocks(const FloatColor* texels, uint8_t* blocks) {
+  if (!helperTried_ && blocksAcross_ * blocksDown_ * depth >= kBlocksWorthAThread) {
+    helper_.reset(new (std::nothrow) DxtEncodeHelper(member_.encode, member_.blockSize));
+    if (helper_ && !helper_->Start()) helper_.reset();
+  }
+  helperTried_ = true;
+  if (helper_) return helper_->Encode(texels, blocksAcross_, blocks);
+  member_.encode(texels, static_cast<int>(blocksAcross_), blocks);
 }
 
 // A finished row of blocks gives its buffer to the next one if that has not started yet,

@@ -70,17 +70,17 @@ std::vector<FloatColor> FloatPicture(const std::vector<uint8_t>& rgba) {
 }
 
 TEST(DxtEncodeHash, PhotoLikePicturesThroughTheRowCodec) {
-  // 260 pixels across is 65 blocks: wide enough for the codec to share the rows out.
   const std::vector<FloatColor> photo = FloatPicture(dxt_bench::PhotoPicture(128));
+  // Its top 260 x 257 pixels are 65 x 65 blocks, enough for the codec to share its rows with
+  // a helper thread; the last row of blocks is partial.
   const std::vector<FloatColor> smoothAlpha = FloatPicture(dxt_bench::SmoothAlphaPicture(260));
   const FormatHashes photoHashes = {0x03A93473329C7987, 0xEAEE32AF6387D6F7, 0xEAEE32AF6387D6F7,
                                     0x690701B906366213, 0x690701B906366213};
-  const FormatHashes alphaHashes = {0x6F3C4474BDCE4507, 0x071C1C78BAA9DD26, 0xC6BB012C9B2050D3,
-                                    0x563720C000284B53, 0x78AA0B26624EFD1A};
+  const FormatHashes alphaHashes = {0x298BFA0B447B2ECA, 0x112E07A76EAE1728, 0xF1DEEC8EF10E2AE5,
+                                    0x30E26A854B714722, 0xA1496F6527C9E623};
   for (int f = 0; f < 5; ++f) {
     EXPECT_EQ(HashThroughCodec(kFormats[f], photo, 128, 128), photoHashes[f]) << "DXT" << f + 1;
-    // The top 37 rows: the last row of blocks is partial.
-    EXPECT_EQ(HashThroughCodec(kFormats[f], smoothAlpha, 260, 37), alphaHashes[f])
+    EXPECT_EQ(HashThroughCodec(kFormats[f], smoothAlpha, 260, 257), alphaHashes[f])
         << "DXT" << f + 1;
   }
 }
