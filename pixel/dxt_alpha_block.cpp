@@ -36,7 +36,7 @@ DxtLaneInts ChooseAlphaIndex(DxtLanes alpha, const DxtLanes* palette, const DxtA
   const DxtLanes entry0 = palette[0], entry1 = palette[1];
   const DxtLanes t =
       Select(entry0 == entry1, Broadcast(0.0f), (alpha - entry0) * lines.last / (entry1 - entry0));
-  const DxtLaneInts index = Pick(NearestLinePositions(t, lines.last), lines.indexOfPosition, 8);
+  const DxtLaneInts index = lines.IndexOfPosition(NearestLinePositions(t, lines.last));
   const DxtLaneInts zero = lines.sixAlphas & (alpha <= entry0 * 0.5f);
   const DxtLaneInts one = lines.sixAlphas & (alpha >= (entry1 + 1.0f) * 0.5f);
   return Select(zero, BroadcastInt(6), Select(one, BroadcastInt(7), index));

@@ -34,15 +34,12 @@ DxtLaneInts NearestPosition(DxtLanes alpha, const DxtAlphaLines& lines, DxtAlpha
 // negligible.
 DxtLaneInts RefineOnce(const DxtLanes* alphas, const DxtAlphaLines& lines, DxtLaneInts active,
                        DxtAlphaEndpoints& ends) {
-  DxtLanes points[8];
-  for (int k = 0; k < 8; ++k)
-    points[k] = ends.low * lines.weight0[k] + ends.high * lines.weight1[k];
   DxtLanes g0 = {}, h0 = {}, g1 = {}, h1 = {};
   for (int i = 0; i < 16; ++i) {
     const DxtLaneInts k = NearestPosition(alphas[i], lines, ends);
     const DxtLaneInts counts = k >= 0;
-    const DxtLanes w0 = Pick(k, lines.weight0, 8), w1 = Pick(k, lines.weight1, 8);
-    const DxtLanes miss = Pick(k, points, 8) - alphas[i];
+    const DxtLanes w0 = lines.Weight0(k), w1 = lines.Weight1(k);
+    const DxtLanes miss = ends.low * w0 + ends.high * w1 - alphas[i];
     g0 = Select(counts, g0 + miss * w0, g0);
     h0 = Select(counts, h0 + w0 * w0, h0);
     g1 = Select(counts, g1 + miss * w1, g1);
@@ -63,19 +60,7 @@ DxtLanes ClampToUnit(DxtLanes v) {
 }  // namespace
 
 DxtAlphaLines MakeAlphaLines(DxtLaneInts sixAlphas) {
-  DxtAlphaLines lines;
-  lines.sixAlphas = sixAlphas;
-  lines.last = Select(sixAlphas, Broadcast(5.0f), Broadcast(7.0f));
-  for (int k = 0; k < 8; ++k) {
-    const int six = k < 6 ? k : 5;
-    lines.weight0[k] =
-        Select(sixAlphas, Broadcast(kSixAlphaWeight0[six]), Broadcast(kEightAlphaWeight0[k]));
-    lines.weight1[k] =
-        Select(sixAlphas, Broadcast(kSixAlphaWeight1[six]), Broadcast(kEightAlphaWeight1[k]));
-    lines.indexOfPosition[k] =
-        Select(sixAlphas, BroadcastInt(kSixAlphaIndex[six]), BroadcastInt(kEightAlphaIndex[k]));
-  }
-  return lines;
+  return {sixAlphas, Select(sixAlphas, Broadcast(5.0f), Broadcast(7.0f))};
 }
 
 DxtAlphaEndpoints FitAlphaEndpoints(const DxtLanes* alphas, const DxtAlphaLines& lines) {

@@ -1,16 +1,27 @@
 #pragma once
 
 #include "pixel/dxt_lanes.h"
+#include "pixel/dxt_tables.h"
 
 // The evenly spaced alphas of each lane's interpolated alpha line: eight, or six in the
-// lanes of six-alpha blocks (their last two weights are unused). The weights are those of
-// (endpoint 0, endpoint 1) for each point; indexOfPosition is the index a texel stores for
-// the point at each position (the endpoints themselves are indices 0 and 1).
+// lanes of six-alpha blocks. For the point at a position: the weights of (endpoint 0,
+// endpoint 1), and the index a texel stores for it (the endpoints themselves are indices 0
+// and 1).
 struct DxtAlphaLines {
   DxtLaneInts sixAlphas;  // -1 in the lanes of six-alpha blocks
   DxtLanes last;          // position of the last point
-  DxtLanes weight0[8], weight1[8];
-  DxtLaneInts indexOfPosition[8];
+
+  DxtLanes Weight0(DxtLaneInts position) const {
+    return Select(sixAlphas, LookUp(position, kSixAlphaWeight0),
+                  LookUp(position, kEightAlphaWeight0));
+  }
+  DxtLanes Weight1(DxtLaneInts position) const {
+    return Select(sixAlphas, LookUp(position, kSixAlphaWeight1),
+                  LookUp(position, kEightAlphaWeight1));
+  }
+  DxtLaneInts IndexOfPosition(DxtLaneInts position) const {
+    return Select(sixAlphas, LookUp(position, kSixAlphaIndex), LookUp(position, kEightAlphaIndex));
+  }
 };
 
 DxtAlphaLines MakeAlphaLines(DxtLaneInts sixAlphas);

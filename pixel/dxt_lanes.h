@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 #include "pixel/float_color.h"
 
 // Eight lanes where the build has 32-byte vectors, else four (16-byte vectors are the
@@ -44,6 +48,30 @@ inline T Pick(DxtLaneInts position, const T* entries, int count) {
   T picked = entries[0];
   for (int k = 1; k < count; ++k) picked = Select(position == k, entries[k], picked);
   return picked;
+}
+
+// table[position] lane by lane, from one table of eight entries for every lane; only the
+// low three bits of a position count.
+inline DxtLanes LookUp(DxtLaneInts position, const float* table) {
+#if defined(__AVX2__)
+  return _mm256_permutevar8x32_ps(_mm256_loadu_ps(table), reinterpret_cast<__m256i>(position));
+#else
+  DxtLanes looked;
+  for (int lane = 0; lane < kDxtLaneWidth; ++lane) looked[lane] = table[position[lane] & 7];
+  return looked;
+#endif
+}
+
+inline DxtLaneInts LookUp(DxtLaneInts position, const int32_t* table) {
+#if defined(__AVX2__)
+  return reinterpret_cast<DxtLaneInts>(
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table)),
+                                  reinterpret_cast<__m256i>(position)));
+#else
+  DxtLaneInts looked;
+  for (int lane = 0; lane < kDxtLaneWidth; ++lane) looked[lane] = table[position[lane] & 7];
+  return looked;
+#endif
 }
 
 inline bool AnyLane(DxtLaneInts where) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "pixel/dxt_lanes.h"
 #include "pixel/dxt_vector.h"
 
@@ -28,14 +30,15 @@ inline constexpr float kThreeColorWeight0[3] = {1.0f, 0.5f, 0.0f};
 inline constexpr float kThreeColorWeight1[3] = {0.0f, 0.5f, 1.0f};
 inline constexpr unsigned char kThreeColorIndex[3] = {0, 2, 1};
 
+// The alpha lines, padded to eight entries for whole-vector lookups.
 inline constexpr float kEightAlphaWeight0[8] = {1.0f,        6.0f / 7.0f, 5.0f / 7.0f, 4.0f / 7.0f,
                                                 3.0f / 7.0f, 2.0f / 7.0f, 1.0f / 7.0f, 0.0f};
 inline constexpr float kEightAlphaWeight1[8] = {0.0f,        1.0f / 7.0f, 2.0f / 7.0f, 3.0f / 7.0f,
                                                 4.0f / 7.0f, 5.0f / 7.0f, 6.0f / 7.0f, 1.0f};
-inline constexpr unsigned char kEightAlphaIndex[8] = {0, 2, 3, 4, 5, 6, 7, 1};
-inline constexpr float kSixAlphaWeight0[6] = {1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.0f};
-inline constexpr float kSixAlphaWeight1[6] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
-inline constexpr unsigned char kSixAlphaIndex[6] = {0, 2, 3, 4, 5, 1};
+inline constexpr int32_t kEightAlphaIndex[8] = {0, 2, 3, 4, 5, 6, 7, 1};
+inline constexpr float kSixAlphaWeight0[8] = {1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.0f, 0.0f, 0.0f};
+inline constexpr float kSixAlphaWeight1[8] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.0f, 1.0f};
+inline constexpr int32_t kSixAlphaIndex[8] = {0, 2, 3, 4, 5, 1, 1, 1};
 
 // Fits stop refining once the endpoints are this close (squared distance) ...
 inline constexpr float kDxtColorMinSpan = 1.0f / 4096.0f;
