@@ -62,6 +62,7 @@ void DitheredAlphas(const FloatColor* texels, int count, DxtLanes* alphas) {
 void ChooseIndices(const DxtLanes* alphas, const DxtAlphaLines& lines, const DxtLanes* palette,
                    DxtLaneInts* indices) {
   DxtLanes carried[16] = {};
+#pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
     const DxtLanes v = alphas[i] + carried[i];
     indices[i] = ChooseAlphaIndex(v, palette, lines);

@@ -39,6 +39,8 @@ DxtLaneInts CountTransparent(const ColorGroup& group) {
 // block, so the fit sees the colours the block can actually hold. The result is weighted.
 void Dither(const ColorGroup& group, DxtLaneVector* weighted) {
   DxtLaneVector carried[16] = {};
+  // Unrolled, the neighbours each texel passes error to are known while compiling.
+#pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
     const DxtLaneVector v = group.rgb[i] + carried[i];
     const DxtLaneVector q = {ToLanes(QuantiseDxtLevels(v.r, 31.0f)) * kDxtOne31st,
@@ -92,6 +94,7 @@ LaneIndices ChooseIndices(const ColorGroup& group, const DxtColorLines& lines,
                           const DecodedLine& line) {
   DxtLaneVector carried[16] = {};
   LaneIndices indices = {};
+#pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
     const DxtLaneInts transparent = lines.threeColors & (group.alpha[i] < 0.5f);
     const DxtLaneVector v = group.rgb[i] * kDxtChannelWeights + carried[i];
