@@ -34,8 +34,8 @@ constexpr DxtFormat kDxtFormats[] = {
     {D3DFMT_DXT5, 16, DecodeDxt5Block, EncodeDxt5Blocks, 255.0f},
 };
 
-// A copy of at least this many blocks shares its rows with a helper thread, started once
-// for the copy; below it, starting a thread costs more than it saves.
+// A copy of at least this many blocks shares its rows with the helper thread; below it,
+// waking the helper costs more than it saves.
 constexpr uint64_t kBlocksWorthAThread = 4096;
 
 UINT RoundDown4(UINT v) {
@@ -119,7 +119,7 @@ class DxtCodec final : public PixelCodec {
   std::unique_ptr<FloatColor[]> decodeCache_;
   uint64_t cachedBlockRow_ = UINT64_MAX, cachedSlice_ = UINT64_MAX;
   std::unique_ptr<BlockRow[]> rowTable_;
-  std::unique_ptr<DxtEncodeHelper> helper_;
+  DxtEncodeHelper::Lease helper_;
   bool helperTried_ = false;
 };
 
@@ -229,11 +229,11 @@ void DxtCodec::CompressBlockRow(UINT top, UINT z, FloatColor* texels) {
 
 void DxtCodec::EncodeBlocks(const FloatColor* texels, uint8_t* blocks) {
   if (!helperTried_ && blocksAcross_ * blocksDown_ * depth >= kBlocksWorthAThread) {
-    helper_.reset(new (std::nothrow) DxtEncodeHelper(member_.encode, member_.blockSize));
-    if (helper_ && !helper_->Start()) helper_.reset();
+    helper_ = DxtEncodeHelper::Acquire();
   }
   helperTried_ = true;
-  if (helper_) return helper_->Encode(texels, blocksAcross_, blocks);
+  if (helper_)
+    return helper_->Encode(member_.encode, member_.blockSize, texels, blocksAcross_, blocks);
   member_.encode(texels, static_cast<int>(blocksAcross_), blocks);
 }
 

@@ -1,6 +1,7 @@
 #include "pixel/dxt_encode_helper.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 #include "pixel/dxt_tables.h"
@@ -23,34 +24,34 @@ uint32_t NextChunk(uint64_t claims) {
 
 }  // namespace
 
-DxtEncodeHelper::DxtEncodeHelper(DxtBlockEncoder encode, uint32_t blockSize)
-    : encode_(encode), blockSize_(blockSize) {}
-
-DxtEncodeHelper::~DxtEncodeHelper() {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_one();
-  thread_.join();
+DxtEncodeHelper::Lease DxtEncodeHelper::Acquire() {
+  static DxtEncodeHelper* const helper = Start();
+  if (helper == nullptr || helper->taken_.exchange(true)) return nullptr;
+  return Lease(helper);
 }
 
-bool DxtEncodeHelper::Start() {
+// The helper is never destroyed: its thread waits for work until the process ends.
+DxtEncodeHelper* DxtEncodeHelper::Start() {
+  auto* helper = new (std::nothrow) DxtEncodeHelper;
+  if (helper == nullptr) return nullptr;
   try {
-    thread_ = std::thread(&DxtEncodeHelper::Run, this);
+    helper->thread_ = std::thread(&DxtEncodeHelper::Run, helper);
   } catch (const std::system_error&) {
-    return false;
+    delete helper;
+    return nullptr;
   }
-  return true;
+  return helper;
 }
 
-void DxtEncodeHelper::Encode(const FloatColor* texels, uint64_t count, uint8_t* blocks) {
+void DxtEncodeHelper::Encode(DxtBlockEncoder encode, uint32_t blockSize, const FloatColor* texels,
+                             uint64_t count, uint8_t* blocks) {
   const uint64_t chunks = (count + kChunkBlocks - 1) / kChunkBlocks;
   if (chunks < 2 || chunks > kMaxChunks) {
-    encode_(texels, static_cast<int>(std::min<uint64_t>(count, INT32_MAX)), blocks);
+    encode(texels, static_cast<int>(std::min<uint64_t>(count, INT32_MAX)), blocks);
     return;
   }
+  encode_ = encode;
+  blockSize_ = blockSize;
   texels_ = texels;
   blocks_ = blocks;
   count_ = count;
@@ -71,8 +72,7 @@ void DxtEncodeHelper::Run() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
+      wake_.wait(lock, [&] { return generation_ != seen; });
       seen = generation_;
     }
     CompressChunks(seen);

@@ -3,37 +3,49 @@
 // never waits for the helper to wake up, only for a chunk the helper is compressing, so a
 // busy machine costs little more than compressing alone. Every block is compressed on its
 // own, so the result does not depend on who compressed what.
+//
+// The process has one helper, started on first use and kept to the end: an idle helper
+// costs a sleeping thread, where a thread per copy would cost a start and an exit each
+// time. It serves one caller at a time; others compress alone meanwhile.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "pixel/dxt_block.h"
 
 class DxtEncodeHelper {
- public:
-  DxtEncodeHelper(DxtBlockEncoder encode, uint32_t blockSize);
-  ~DxtEncodeHelper();
-  DxtEncodeHelper(const DxtEncodeHelper&) = delete;
-  DxtEncodeHelper& operator=(const DxtEncodeHelper&) = delete;
+  struct Release {
+    void operator()(DxtEncodeHelper* helper) const { helper->taken_.store(false); }
+  };
 
-  // Starts the thread; false when none could be started.
-  bool Start();
-  // Compresses count blocks (texels + 16 b into blocks + block size x b) and returns once
-  // all are written.
-  void Encode(const FloatColor* texels, uint64_t count, uint8_t* blocks);
+ public:
+  using Lease = std::unique_ptr<DxtEncodeHelper, Release>;
+
+  // The helper for the holder of the lease; empty while another caller holds it, or when
+  // no thread could be started.
+  static Lease Acquire();
+
+  // Compresses count blocks (texels + 16 b into blocks + blockSize x b) with encode and
+  // returns once all are written.
+  void Encode(DxtBlockEncoder encode, uint32_t blockSize, const FloatColor* texels, uint64_t count,
+              uint8_t* blocks);
 
  private:
+  DxtEncodeHelper() = default;
+  static DxtEncodeHelper* Start();
   void Run();
   void CompressChunks(uint32_t generation);
   bool Claim(uint32_t generation, uint32_t& chunk);
 
-  const DxtBlockEncoder encode_;
-  const uint32_t blockSize_;
+  std::atomic<bool> taken_{false};
   // The row being compressed; written only while no chunk of it is claimed.
+  DxtBlockEncoder encode_ = nullptr;
+  uint32_t blockSize_ = 0;
   const FloatColor* texels_ = nullptr;
   uint8_t* blocks_ = nullptr;
   uint64_t count_ = 0;
@@ -43,6 +55,5 @@ class DxtEncodeHelper {
   std::mutex mutex_;
   std::condition_variable wake_;
   uint32_t generation_ = 0;  // guarded by mutex_
-  bool stop_ = false;        // guarded by mutex_
   std::thread thread_;
 };
