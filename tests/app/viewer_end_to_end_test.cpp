@@ -384,4 +384,16 @@ TEST(Viewer, DisplayWithoutAServerFallsBackToHeadless) {
   EXPECT_TRUE(std::ifstream(snapshot).good());
 }
 
+// A run without windows never loads the window system's library (nor the
+// libraries it brings), which would cost it more start-up time than its
+// picture; the loader's report names every library a process loads.
+TEST(Viewer, RunsWithoutWindowsWithoutLoadingTheWindowSystem) {
+  const std::string snapshot = SnapshotPath("no_window_system");
+  const ViewerRun run =
+      RunViewer(Quoted(Corpus + "/png/basn2c08.png"), snapshot, "", "LD_DEBUG=files");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("file=libpng"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("libSDL2"), std::string::npos) << run.output;
+}
+
 }  // namespace
