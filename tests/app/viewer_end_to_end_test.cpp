@@ -254,6 +254,13 @@ TEST(Viewer, SnapshotNotWrittenFailsTheRun) {
   EXPECT_EQ(lost.status, 1);
   EXPECT_EQ(lost.output,
             "lumagrid: no picture was presented; the snapshot " + snapshot + " was not written\n");
+
+  // Runs that show no window owe no snapshot.
+  for (const char* arguments : {"--version", "--help"}) {
+    const ViewerRun shown = RunViewer(arguments, snapshot, "");
+    EXPECT_EQ(shown.status, 0) << arguments << ": " << shown.output;
+    EXPECT_EQ(shown.output.find("no picture was presented"), std::string::npos) << arguments;
+  }
 }
 
 // A disk that fills while the snapshot is written (a file size limit stands in
