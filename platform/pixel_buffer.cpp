@@ -141,7 +141,7 @@ class RecycledMemory {
 
   // Before memory the helper may be touching is unmapped.
   void StopHelper() {
-    if (!helper_.joinable() || helper_.get_id() == std::this_thread::get_id()) return;
+    if (!helper_.joinable()) return;
     stop_ = true;
     helper_.join();
   }
