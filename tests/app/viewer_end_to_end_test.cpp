@@ -254,6 +254,13 @@ TEST(Viewer, SnapshotNotWrittenFailsTheRun) {
   EXPECT_EQ(lost.status, 1);
   EXPECT_EQ(lost.output,
             "lumagrid: no picture was presented; the snapshot " + snapshot + " was not written\n");
+
+  // Runs that show no window owe no snapshot.
+  for (const char* arguments : {"--version", "--help"}) {
+    const ViewerRun shown = RunViewer(arguments, snapshot, "");
+    EXPECT_EQ(shown.status, 0) << arguments << ": " << shown.output;
+    EXPECT_EQ(shown.output.find("no picture was presented"), std::string::npos) << arguments;
+  }
 }
 
 // A disk that fills while the snapshot is written (a file size limit stands in
@@ -382,6 +389,18 @@ TEST(Viewer, DisplayWithoutAServerFallsBackToHeadless) {
       RunViewer(Quoted(Corpus + "/png/basn2c08.png"), snapshot, "", environment);
   EXPECT_EQ(shown.status, 0) << shown.output;
   EXPECT_TRUE(std::ifstream(snapshot).good());
+}
+
+// A run without windows never loads the window system's library (nor the
+// libraries it brings), which would cost it more start-up time than its
+// picture; the loader's report names every library a process loads.
+TEST(Viewer, RunsWithoutWindowsWithoutLoadingTheWindowSystem) {
+  const std::string snapshot = SnapshotPath("no_window_system");
+  const ViewerRun run =
+      RunViewer(Quoted(Corpus + "/png/basn2c08.png"), snapshot, "", "LD_DEBUG=files");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("file=libpng"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("libSDL2"), std::string::npos) << run.output;
 }
 
 }  // namespace
