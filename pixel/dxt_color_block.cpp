@@ -27,8 +27,8 @@ struct ColorGroup {
   DxtLanes alpha[16];
 };
 
-// The blocks holding at least one transparent texel (alpha below 0.5) use three colours,
-// leaving the fourth index for transparency; returns their count of such texels.
+// The number of transparent texels (alpha below 0.5) of each block. A block with any uses
+// three colours, leaving the fourth index for transparency.
 DxtLaneInts CountTransparent(const ColorGroup& group) {
   DxtLaneInts count = BroadcastInt(0);
   for (int i = 0; i < 16; ++i) count -= group.alpha[i] < 0.5f;

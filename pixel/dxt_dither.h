@@ -32,13 +32,6 @@ inline int QuantiseDxtLevel(float v, float scale) {
   return static_cast<int>(std::min(std::max(0.0f, v * scale + 0.5f), scale));
 }
 
-// Nearest of the positions 0 .. last on a line for a projection t: trunc(t + 0.5) inside
-// the line, the end position beyond either end. Written without branches: positions vary
-// from texel to texel and would defeat branch prediction.
-inline int NearestLinePosition(float t, int last) {
-  return static_cast<int>(std::min(std::max(0.0f, t), static_cast<float>(last)) + 0.5f);
-}
-
 // Rounds the alphas of blocks side by side (alphas[i]: texel i, one block per lane) to
 // levels of 1 / scale with the in-block error diffusion. reciprocal is 1 / scale as the
 // decoder multiplies it.

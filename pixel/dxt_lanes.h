@@ -96,7 +96,8 @@ inline DxtLaneInts QuantiseDxtLevels(DxtLanes v, float scale) {
       LaneMin(LaneMax(Broadcast(0.0f), v * scale + 0.5f), Broadcast(scale)), DxtLaneInts);
 }
 
-// NearestLinePosition lane by lane, for a last position per lane.
+// Nearest of the positions 0 .. last on a line for a projection t, lane by lane: trunc(t +
+// 0.5) inside the line, the end position beyond either end (0 for a NaN).
 inline DxtLaneInts NearestLinePositions(DxtLanes t, DxtLanes last) {
   return __builtin_convertvector(LaneMin(LaneMax(Broadcast(0.0f), t), last) + 0.5f, DxtLaneInts);
 }
