@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/dxt_bench_pictures.h"
@@ -69,19 +70,42 @@ std::vector<FloatColor> FloatPicture(const std::vector<uint8_t>& rgba) {
   return colors;
 }
 
+// The photo with a smooth alpha, 260 pixels square. Its top 260 x 257 pixels are 65 x 65
+// blocks, enough for the codec to share its rows with the helper thread; the last row of
+// blocks is partial.
+std::vector<FloatColor> SmoothAlphaPicture() {
+  return FloatPicture(dxt_bench::SmoothAlphaPicture(260));
+}
+constexpr FormatHashes kSmoothAlphaHashes = {0x298BFA0B447B2ECA, 0x112E07A76EAE1728,
+                                             0xF1DEEC8EF10E2AE5, 0x30E26A854B714722,
+                                             0xA1496F6527C9E623};
+
 TEST(DxtEncodeHash, PhotoLikePicturesThroughTheRowCodec) {
   const std::vector<FloatColor> photo = FloatPicture(dxt_bench::PhotoPicture(128));
-  // Its top 260 x 257 pixels are 65 x 65 blocks, enough for the codec to share its rows with
-  // a helper thread; the last row of blocks is partial.
-  const std::vector<FloatColor> smoothAlpha = FloatPicture(dxt_bench::SmoothAlphaPicture(260));
+  const std::vector<FloatColor> smoothAlpha = SmoothAlphaPicture();
   const FormatHashes photoHashes = {0x03A93473329C7987, 0xEAEE32AF6387D6F7, 0xEAEE32AF6387D6F7,
                                     0x690701B906366213, 0x690701B906366213};
-  const FormatHashes alphaHashes = {0x298BFA0B447B2ECA, 0x112E07A76EAE1728, 0xF1DEEC8EF10E2AE5,
-                                    0x30E26A854B714722, 0xA1496F6527C9E623};
   for (int f = 0; f < 5; ++f) {
     EXPECT_EQ(HashThroughCodec(kFormats[f], photo, 128, 128), photoHashes[f]) << "DXT" << f + 1;
-    EXPECT_EQ(HashThroughCodec(kFormats[f], smoothAlpha, 260, 257), alphaHashes[f])
+    EXPECT_EQ(HashThroughCodec(kFormats[f], smoothAlpha, 260, 257), kSmoothAlphaHashes[f])
         << "DXT" << f + 1;
+  }
+}
+
+TEST(DxtEncodeHash, CopiesOnSeveralThreadsAtOnce) {
+  // One of them at a time has the helper thread; the others compress alone.
+  const std::vector<FloatColor> smoothAlpha = SmoothAlphaPicture();
+  constexpr int kCopies = 4, kRounds = 4;
+  uint64_t hashes[kCopies][kRounds] = {};
+  std::thread copies[kCopies];
+  for (int c = 0; c < kCopies; ++c) {
+    copies[c] = std::thread([&, c] {
+      for (uint64_t& h : hashes[c]) h = HashThroughCodec(D3DFMT_DXT1, smoothAlpha, 260, 257);
+    });
+  }
+  for (std::thread& copy : copies) copy.join();
+  for (const auto& copy : hashes) {
+    for (uint64_t h : copy) EXPECT_EQ(h, kSmoothAlphaHashes[0]);
   }
 }
 
