@@ -76,8 +76,8 @@ DxtLaneInts RefineOnce(const DxtLaneVector* colors, const DxtColorLines& lines, 
   DxtLanes s0 = {}, s1 = {};
   DxtLaneVector g0 = {}, g1 = {};
   for (int i = 0; i < 16; ++i) {
-    const DxtLanes w0 = Pick(positions[i], lines.weight0, 4);
-    const DxtLanes w1 = Pick(positions[i], lines.weight1, 4);
+    const DxtLanes w0 = LookUp(positions[i] + lines.firstEntry, kColorLineWeight0);
+    const DxtLanes w1 = LookUp(positions[i] + lines.firstEntry, kColorLineWeight1);
     const DxtLaneVector miss = Pick(positions[i], points, 4) - colors[i];
     s0 += w0 * w0 * 0.125f;
     g0 += miss * w0 * 0.125f;
@@ -98,6 +98,7 @@ DxtColorLines MakeColorLines(DxtLaneInts threeColors) {
   DxtColorLines lines;
   lines.threeColors = threeColors;
   lines.last = Select(threeColors, Broadcast(2.0f), Broadcast(3.0f));
+  lines.firstEntry = threeColors & kThreeColorEntries;
   for (int k = 0; k < 4; ++k) {
     const int three = k < 3 ? k : 2;
     lines.weight0[k] =
