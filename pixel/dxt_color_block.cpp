@@ -64,23 +64,16 @@ DxtLaneVector WeightedColorsOfWords(DxtLaneInts words) {
   return c * kDxtChannelWeights;
 }
 
-// The colour line a block really decodes to, and the index a texel stores for each of its
-// points.
+// The colour line a block really decodes to.
 struct DecodedLine {
   DxtLaneVector endpoint0, direction, points[4];
-  DxtLaneInts indexOfPosition[4];
 };
 
 DecodedLine MakeDecodedLine(DxtLaneInts word0, DxtLaneInts word1, const DxtColorLines& lines) {
   DecodedLine line;
   const DxtLaneVector a = WeightedColorsOfWords(word0);
   const DxtLaneVector b = WeightedColorsOfWords(word1);
-  for (int k = 0; k < 4; ++k) {
-    line.points[k] = a * lines.weight0[k] + b * lines.weight1[k];
-    const int three = k < 3 ? k : 2;
-    line.indexOfPosition[k] = Select(lines.threeColors, BroadcastInt(kThreeColorIndex[three]),
-                                     BroadcastInt(kFourColorIndex[k]));
-  }
+  for (int k = 0; k < 4; ++k) line.points[k] = a * lines.weight0[k] + b * lines.weight1[k];
   const DxtLaneVector axis = b - a;
   line.endpoint0 = a;
   line.direction = Select(word0 == word1, DxtLaneVector{}, axis * lines.last / Dot(axis, axis));
@@ -101,7 +94,7 @@ LaneIndices ChooseIndices(const ColorGroup& group, const DxtColorLines& lines,
     const DxtLaneInts position =
         NearestLinePositions(Dot(v - line.endpoint0, line.direction), lines.last);
     const DxtLaneInts index =
-        Select(transparent, BroadcastInt(3), Pick(position, line.indexOfPosition, 4));
+        Select(transparent, BroadcastInt(3), LookUp(position + lines.firstEntry, kColorLineIndex));
     DiffuseBlockError(carried, i,
                       Select(transparent, DxtLaneVector{}, v - Pick(position, line.points, 4)));
     indices |= __builtin_convertvector(index, LaneIndices) << 2 * i;

@@ -25,10 +25,8 @@ inline constexpr float kDxtOne255th = 0.003921569f;
 // texel stores for the point at each position (the endpoints themselves are indices 0 and 1).
 inline constexpr float kFourColorWeight0[4] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0.0f};
 inline constexpr float kFourColorWeight1[4] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
-inline constexpr unsigned char kFourColorIndex[4] = {0, 2, 3, 1};
 inline constexpr float kThreeColorWeight0[3] = {1.0f, 0.5f, 0.0f};
 inline constexpr float kThreeColorWeight1[3] = {0.0f, 0.5f, 1.0f};
-inline constexpr unsigned char kThreeColorIndex[3] = {0, 2, 1};
 // Both colour lines in one table for whole-vector lookups: four colours from entry 0,
 // three from entry 4.
 inline constexpr int32_t kThreeColorEntries = 4;
@@ -36,6 +34,7 @@ inline constexpr float kColorLineWeight0[8] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0
                                                1.0f, 0.5f,        0.0f,        0.0f};
 inline constexpr float kColorLineWeight1[8] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f,
                                                0.0f, 0.5f,        1.0f,        1.0f};
+inline constexpr int32_t kColorLineIndex[8] = {0, 2, 3, 1, 0, 2, 1, 1};
 
 // The alpha lines, padded to eight entries for whole-vector lookups.
 inline constexpr float kEightAlphaWeight0[8] = {1.0f,        6.0f / 7.0f, 5.0f / 7.0f, 4.0f / 7.0f,
