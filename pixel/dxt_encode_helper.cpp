@@ -1,6 +1,7 @@
 #include "pixel/dxt_encode_helper.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <system_error>
 
@@ -11,6 +12,7 @@ namespace {
 // Blocks per chunk: a few microseconds of work, a whole number of the encoder's groups.
 constexpr uint64_t kChunkBlocks = 4 * kDxtLanes;
 constexpr uint64_t kMaxChunks = 0xFFFF;
+constexpr std::chrono::microseconds kWatchForNextRow{200};
 
 uint32_t Generation(uint64_t claims) {
   return static_cast<uint32_t>(claims >> 32);
@@ -70,13 +72,24 @@ void DxtEncodeHelper::Encode(DxtBlockEncoder encode, uint32_t blockSize, const F
 void DxtEncodeHelper::Run() {
   uint32_t seen = 0;
   for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return generation_ != seen; });
-      seen = generation_;
-    }
+    seen = NextRow(seen);
     CompressChunks(seen);
   }
+}
+
+// The rows of a copy follow each other closely, and waking a sleeping thread takes about
+// as long as compressing a row: so the helper first watches for the next row awake, for a
+// while, before it sleeps.
+uint32_t DxtEncodeHelper::NextRow(uint32_t seen) {
+  const auto until = std::chrono::steady_clock::now() + kWatchForNextRow;
+  do {
+    const uint32_t generation = Generation(claims_.load(std::memory_order_acquire));
+    if (generation != seen) return generation;
+    std::this_thread::yield();
+  } while (std::chrono::steady_clock::now() < until);
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait(lock, [&] { return generation_ != seen; });
+  return generation_;
 }
 
 void DxtEncodeHelper::CompressChunks(uint32_t generation) {

@@ -39,6 +39,7 @@ class DxtEncodeHelper {
   DxtEncodeHelper() = default;
   static DxtEncodeHelper* Start();
   void Run();
+  uint32_t NextRow(uint32_t seen);
   void CompressChunks(uint32_t generation);
   bool Claim(uint32_t generation, uint32_t& chunk);
 
