@@ -2,6 +2,7 @@
 
 #include "d3d/soft/device/debug_output.h"
 #include "d3d/soft/device/device_object.h"
+#include "d3d/soft/resources/region_inside.h"
 
 namespace d3dsoft {
 
@@ -69,8 +70,7 @@ BYTE* Volume::VoxelAddress(UINT x, UINT y, UINT z) const {
 
 HRESULT Volume::CheckLockBox(const D3DBOX& box) const {
   const char* call = "IDirect3DVolume9::LockBox";
-  if (box.Right < box.Left || box.Bottom < box.Top || box.Back < box.Front ||
-      box.Right > desc_.Width || box.Bottom > desc_.Height || box.Back > desc_.Depth) {
+  if (!BoxInside(box, desc_.Width, desc_.Height, desc_.Depth)) {
     return RefuseInvalid(call, "box outside the volume");
   }
   if (!OnBlockColumn(layout_, box.Left, desc_.Width) ||
