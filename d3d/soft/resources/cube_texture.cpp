@@ -1,6 +1,6 @@
 #include "d3d/soft/resources/cube_texture.h"
 
-#include "d3d/soft/resources/region_inside.h"
+#include "d3d/soft/resources/region_checks.h"
 
 namespace d3dsoft {
 

@@ -2,7 +2,7 @@
 
 #include "d3d/soft/device/debug_output.h"
 #include "d3d/soft/device/device_object.h"
-#include "d3d/soft/resources/region_inside.h"
+#include "d3d/soft/resources/region_checks.h"
 
 namespace d3dsoft {
 
@@ -81,10 +81,7 @@ HRESULT Surface::CheckLockRect(const RECT& rect) const {
   if (!RectInside(rect, desc_.Width, desc_.Height)) {
     return RefuseInvalid(call, "rectangle outside the surface");
   }
-  if (!OnBlockColumn(layout_, rect.left, desc_.Width) ||
-      !OnBlockColumn(layout_, rect.right, desc_.Width) ||
-      !OnBlockRow(layout_, rect.top, desc_.Height) ||
-      !OnBlockRow(layout_, rect.bottom, desc_.Height)) {
+  if (!RectOnBlocks(layout_, rect, desc_.Width, desc_.Height)) {
     return RefuseInvalid(call, "rectangle not on block boundaries of the format");
   }
   return D3D_OK;

@@ -2,7 +2,7 @@
 
 #include "d3d/soft/device/debug_output.h"
 #include "d3d/soft/device/device_object.h"
-#include "d3d/soft/resources/region_inside.h"
+#include "d3d/soft/resources/region_checks.h"
 
 namespace d3dsoft {
 
@@ -73,10 +73,7 @@ HRESULT Volume::CheckLockBox(const D3DBOX& box) const {
   if (!BoxInside(box, desc_.Width, desc_.Height, desc_.Depth)) {
     return RefuseInvalid(call, "box outside the volume");
   }
-  if (!OnBlockColumn(layout_, box.Left, desc_.Width) ||
-      !OnBlockColumn(layout_, box.Right, desc_.Width) ||
-      !OnBlockRow(layout_, box.Top, desc_.Height) ||
-      !OnBlockRow(layout_, box.Bottom, desc_.Height)) {
+  if (!BoxOnBlocks(layout_, box, desc_.Width, desc_.Height)) {
     return RefuseInvalid(call, "box not on block boundaries of the format");
   }
   return D3D_OK;
