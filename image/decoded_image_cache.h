@@ -24,7 +24,8 @@ struct FileIdentity {
 };
 
 // An open file and the image decoded from it; the record may point into the
-// file's mapped bytes, so both live and go together.
+// file's mapped bytes, so both live and go together (the view is closed when
+// the record holds its own pixels).
 struct DecodedImage {
   FileIdentity identity;
   MappedFile file;

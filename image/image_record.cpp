@@ -33,3 +33,26 @@ void ResetRecord(ImageRecord& record) {
   record.nextLevel = nullptr;
   record.nextFace = nullptr;
 }
+
+namespace {
+
+bool Within(const BYTE* pointer, const BYTE* begin, std::size_t size) {
+  return pointer != nullptr && pointer >= begin && pointer < begin + size;
+}
+
+bool LevelsPointInto(const ImageRecord* level, const BYTE* begin, std::size_t size) {
+  for (; level != nullptr; level = level->nextLevel) {
+    if (Within(level->pixels, begin, size) || Within(level->palette, begin, size)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool RecordPointsInto(const ImageRecord& record, const void* bytes, std::size_t size) {
+  const auto* begin = static_cast<const BYTE*>(bytes);
+  for (const ImageRecord* face = &record; face != nullptr; face = face->nextFace) {
+    if (LevelsPointInto(face, begin, size)) return true;
+  }
+  return false;
+}

@@ -2,6 +2,8 @@
 // further records for mip levels and cube faces.
 #pragma once
 
+#include <cstddef>
+
 #include "d3d/d3d9.h"
 #include "include/image_info.h"
 
@@ -31,6 +33,10 @@ struct ImageRecord {
   ImageRecord* nextLevel = nullptr;  // owned
   ImageRecord* nextFace = nullptr;   // owned; only on the first record of a face
 };
+
+// Whether any record of the chains points into `size` bytes at `bytes`
+// (a file's bytes the readers left the pixels or palette in).
+bool RecordPointsInto(const ImageRecord& record, const void* bytes, std::size_t size);
 
 // Frees the owned buffers and both chains and clears the pointers and flags,
 // so the next reader starts from a constructed record.

@@ -5,6 +5,11 @@
 #include "platform/files.h"
 
 HRESULT MappedFile::Open(LPCSTR path) {
+  const HRESULT opened = OpenFile(path);
+  return FAILED(opened) ? opened : MapView();
+}
+
+HRESULT MappedFile::OpenFile(LPCSTR path) {
   if (path == nullptr) return D3DERR_INVALIDCALL;
   file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                      FILE_FLAG_RANDOM_ACCESS, nullptr);
@@ -14,17 +19,22 @@ HRESULT MappedFile::Open(LPCSTR path) {
   // The readers count bytes in 32 bits: a file of 4 GiB or more is no image
   // they could take.
   if (sizeHigh != 0 || sizeLow == INVALID_FILE_SIZE) return ResultBadSource;
-  if (sizeLow == 0) return S_OK;
+  fileSize = sizeLow;
+  return S_OK;
+}
+
+HRESULT MappedFile::MapView() {
+  if (fileSize == 0) return S_OK;
   const HANDLE created = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (created == nullptr) return ResultBadSource;
   mapping = created;
   view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
   if (view == nullptr) return ResultBadSource;
-  size = sizeLow;
+  size = fileSize;
   return S_OK;
 }
 
-void MappedFile::Close() {
+void MappedFile::CloseView() {
   if (view != nullptr) {
     UnmapViewOfFile(view);
     view = nullptr;
@@ -34,8 +44,13 @@ void MappedFile::Close() {
     CloseHandle(mapping);
     mapping = INVALID_HANDLE_VALUE;
   }
+}
+
+void MappedFile::Close() {
+  CloseView();
   if (file != INVALID_HANDLE_VALUE) {
     CloseHandle(file);
     file = INVALID_HANDLE_VALUE;
   }
+  fileSize = 0;
 }

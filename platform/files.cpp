@@ -129,6 +129,9 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/,
     SetLastError(name == nullptr ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
+  // The table of views is made with the first file, so that it outlives
+  // whatever static object came after it and may still hold a view at exit.
+  LiveViews();
   const int descriptor = OpenRegularFile(name);
   if (descriptor < 0) return INVALID_HANDLE_VALUE;
   return (new FileObject(descriptor))->AsHandle();

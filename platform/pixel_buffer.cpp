@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -16,9 +17,6 @@ constexpr uint64_t kHugePage = uint64_t{2} << 20;
 constexpr uint64_t kPreparedPictureBytes = uint64_t{16} << 20;
 // Memory left for recycling: the last few buffers.
 constexpr std::size_t kKeptBuffers = 2;
-// Faulting in a range this large at a time keeps the helper just ahead of a
-// decoder.
-constexpr uint64_t kFaultStep = uint64_t{8} << 20;
 
 uint64_t RoundToHugePages(uint64_t bytes) {
   return (bytes + kHugePage - 1) & ~(kHugePage - 1);
@@ -49,12 +47,19 @@ void Unmap(BYTE* data, uint64_t bytes) {
   }
 }
 
-// Writes fault pages in without changing what they hold (so a decoder may
-// be writing the same range).
-void FaultIn(BYTE* data, uint64_t bytes) {
-  for (uint64_t done = 0; done < bytes; done += kFaultStep) {
-    const uint64_t step = bytes - done < kFaultStep ? bytes - done : kFaultStep;
-    if (madvise(data + done, step, MADV_POPULATE_WRITE) != 0) return;
+// Writes fault pages in without changing what they hold (so a decoder may be
+// writing the same range), one huge page at a time, until `stop` is set.
+// Forward for a decoder's target, which fills from the top; backward for a
+// texture's memory, which its fill faults in from the top meanwhile, so the
+// two meet rather than race over the same pages.
+enum class FaultOrder { Forward, Backward };
+
+void FaultIn(BYTE* data, uint64_t bytes, FaultOrder order, const std::atomic<bool>& stop) {
+  for (uint64_t done = 0; done < bytes && !stop.load(std::memory_order_relaxed);
+       done += kHugePage) {
+    const uint64_t step = bytes - done < kHugePage ? bytes - done : kHugePage;
+    BYTE* start = order == FaultOrder::Forward ? data + done : data + bytes - done - step;
+    if (madvise(start, step, MADV_POPULATE_WRITE) != 0) return;
   }
 }
 
@@ -64,17 +69,18 @@ struct KeptBuffer {
   bool dirty;        // written since it was mapped
 };
 
-// The buffers kept for recycling and the one helper thread that prepares
-// them; the helper is joined before anything is taken, and at exit.
+// The buffers kept for recycling and the one helper thread that faults
+// memory in. A prepared buffer is kept at once and may be taken while the
+// helper still works on it: nobody waits for the helper, except to unmap
+// memory it may be touching, and then for one huge page at the most.
 class RecycledMemory {
  public:
   ~RecycledMemory() {
-    Finish();
+    StopHelper();
     for (const KeptBuffer& kept : kept_) munmap(kept.data, kept.rounded);
   }
 
   BYTE* Take(uint64_t bytes) {
-    Finish();
     const uint64_t rounded = RoundToHugePages(bytes);
     KeptBuffer found{nullptr, 0, false};
     {
@@ -101,32 +107,40 @@ class RecycledMemory {
       }
       kept_.push_back({data, RoundToHugePages(bytes), dirty});
     }
-    if (dropped.data != nullptr) munmap(dropped.data, dropped.rounded);
+    if (dropped.data != nullptr) {
+      StopHelper();
+      munmap(dropped.data, dropped.rounded);
+    }
   }
 
   void Prepare(BYTE* target, uint64_t targetBytes, uint64_t spareBytes) {
-    Finish();
+    StopHelper();
+    BYTE* spare = MapHugePages(spareBytes);
+    if (spare != nullptr) Keep(spare, spareBytes, false);
+    const uint64_t spareRounded = RoundToHugePages(spareBytes);
+    stop_ = false;
     try {
-      helper_ = std::thread([this, target, targetBytes, spareBytes] {
-        FaultIn(target, targetBytes);
-        BYTE* spare = MapHugePages(spareBytes);
-        if (spare == nullptr) return;
-        FaultIn(spare, RoundToHugePages(spareBytes));
-        Keep(spare, spareBytes, false);
+      helper_ = std::thread([this, target, targetBytes, spare, spareRounded] {
+        FaultIn(target, targetBytes, FaultOrder::Forward, stop_);
+        if (spare != nullptr) FaultIn(spare, spareRounded, FaultOrder::Backward, stop_);
       });
     } catch (const std::system_error&) {
       // No thread to be had: the memory is touched where it is used.
     }
   }
 
- private:
-  void Finish() {
-    if (helper_.joinable() && helper_.get_id() != std::this_thread::get_id()) helper_.join();
+  // Before memory the helper may be touching is unmapped.
+  void StopHelper() {
+    if (!helper_.joinable() || helper_.get_id() == std::this_thread::get_id()) return;
+    stop_ = true;
+    helper_.join();
   }
 
+ private:
   std::mutex lock_;
   std::vector<KeptBuffer> kept_;
   std::thread helper_;
+  std::atomic<bool> stop_{false};
 };
 
 RecycledMemory& Recycled() {

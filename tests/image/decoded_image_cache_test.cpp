@@ -56,6 +56,14 @@ std::vector<std::uint8_t> KeyedPaletteBmp() {
   return BmpFile(header, data);
 }
 
+// Rows of the pitch a level spans: block formats keep four rows in one.
+UINT PitchRows(const D3DSURFACE_DESC& level) {
+  const bool blocks = level.Format == D3DFMT_DXT1 || level.Format == D3DFMT_DXT2 ||
+                      level.Format == D3DFMT_DXT3 || level.Format == D3DFMT_DXT4 ||
+                      level.Format == D3DFMT_DXT5;
+  return blocks ? (level.Height + 3) / 4 : level.Height;
+}
+
 struct Loaded {
   HRESULT result = E_FAIL;
   ImageInfo info = {};
@@ -90,7 +98,7 @@ class DecodedImageReuse : public DeviceTest {
     D3DLOCKED_RECT locked = {};
     if (texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
       const auto* bits = static_cast<const BYTE*>(locked.pBits);
-      loaded.texels.assign(bits, bits + std::size_t{loaded.level.Height} * locked.Pitch);
+      loaded.texels.assign(bits, bits + std::size_t{PitchRows(loaded.level)} * locked.Pitch);
       texture->UnlockRect(0);
     }
     texture->Release();
@@ -112,6 +120,8 @@ TEST_F(DecodedImageReuse, ASecondLoadYieldsWhatTheFirstDid) {
   const std::string files[] = {
       LUMAGRID_CORPUS_DIR "/jpeg/hopper.jpg",
       LUMAGRID_SOURCE_DIR "/data/flower.png",
+      // Its levels stay in the file's bytes, which must then stay too.
+      LUMAGRID_CORPUS_DIR "/dds/dxt5-argb-8bbp-interpolatedalpha_MipMaps-1.dds",
       WriteFile("palette.bmp", KeyedPaletteBmp()),
       WriteFile("gradient.bmp", GradientBmp(37, 23, 0)),
   };

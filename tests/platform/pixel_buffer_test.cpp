@@ -39,17 +39,29 @@ TEST(PixelBuffer, RecycledMemoryStartsZeroFilled) {
   EXPECT_EQ(fresh.Allocate(kMaxPixelBufferBytes + 1, PixelRecycling::Recycled), E_OUTOFMEMORY);
 }
 
+// A buffer is taken at once, while the helper may still be faulting it in and
+// the target: what the decoder and the texture's user write stays.
 TEST(PixelBuffer, PreparingForADecodedPictureKeepsItsBytes) {
+  const auto pattern = [](uint64_t i) { return static_cast<BYTE>((i >> 12) | 1); };
+  const auto holds = [&](const PixelBuffer& buffer) {
+    bool same = true;
+    for (uint64_t i = 0; i < kPicture; i += 4096) same = same && buffer.data()[i] == pattern(i);
+    return same;
+  };
   PixelBuffer target;
   ASSERT_EQ(target.Allocate(kPicture), S_OK);
-  for (uint64_t i = 0; i < kPicture; i += 4096) target.data()[i] = static_cast<BYTE>(i >> 12);
+  for (uint64_t i = 0; i < kPicture; i += 4096) target.data()[i] = pattern(i);
   PrepareForDecodedPicture(target.data(), kPicture, kPicture);
-  PixelBuffer texture;  // takes the prepared buffer once the helper is done
+  PixelBuffer texture;
   ASSERT_EQ(texture.Allocate(kPicture, PixelRecycling::Recycled), S_OK);
   EXPECT_TRUE(AllZero(texture));
-  bool kept = true;
-  for (uint64_t i = 0; i < kPicture; i += 4096) kept = kept && target.data()[i] == BYTE(i >> 12);
-  EXPECT_TRUE(kept);
+  for (uint64_t i = 0; i < kPicture; i += 4096) texture.data()[i] = pattern(i);
+  // Preparing again first stops the helper of the last picture.
+  PixelBuffer other;
+  ASSERT_EQ(other.Allocate(kPicture), S_OK);
+  PrepareForDecodedPicture(other.data(), kPicture, kPicture);
+  EXPECT_TRUE(holds(target));
+  EXPECT_TRUE(holds(texture));
 }
 
 }  // namespace

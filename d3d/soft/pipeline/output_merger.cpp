@@ -39,6 +39,12 @@ float Saturate(float v) {
   return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
+// A saturated channel scaled to its maximum, rounded. The value is in
+// [0, 255.5], so a signed conversion, which vectorises, gives the same.
+std::uint32_t ToChannel(float scaled) {
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled + 0.5f));
+}
+
 std::uint32_t WriteBits(const TargetLayout& layout, DWORD mask) {
   std::uint32_t bits = 0;
   for (int k = 0; k < 4; ++k) {
@@ -72,7 +78,7 @@ void Pack(Pixel* row, int count, const float* const color[4], const float* pass,
       const int width = L.bits[k] ? L.bits[k] : (k == 3 && sizeof(Pixel) == 4 ? 8 : 0);
       if (width == 0) continue;
       const float scaled = (L.bits[k] ? color[k][i] : 1.0f) * static_cast<float>(Max(width));
-      value |= static_cast<std::uint32_t>(scaled + 0.5f) << L.shift[k];
+      value |= ToChannel(scaled) << L.shift[k];
     }
     const std::uint32_t old = row[i];
     const std::uint32_t merged = (value & writeBits) | (old & ~writeBits);
@@ -208,7 +214,7 @@ void BlendBySourceAlpha(const DrawState& state, std::uint32_t* row, int count,
       const float blended = Saturate(source * alpha + target * inverse);
       // An absent alpha channel is written as opaque.
       const float scaled = (L.bits[k] ? blended : 1.0f) * static_cast<float>(Max(8));
-      value |= static_cast<std::uint32_t>(scaled + 0.5f) << L.shift[k];
+      value |= ToChannel(scaled) << L.shift[k];
     }
     const std::uint32_t merged = (value & writeBits) | (old & ~writeBits);
     row[i] = alive[i] != 0.0f ? merged : old;

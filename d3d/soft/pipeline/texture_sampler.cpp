@@ -156,11 +156,39 @@ class LevelReader {
                  float* const out[4]) const {
     const std::uint32_t* top = RowAt(y0);
     const std::uint32_t* bottom = RowAt(y1);
+    if (Consecutive(x0, count)) {
+      // A texture drawn at its own size: the columns follow each other, and
+      // plain vector loads replace gathers.
+      const int first = x0[0];
+      const auto column = [first](int i) { return first + i; };
+      BlendTaps(top, bottom, column, fx, fy, count, out);
+    } else {
+      const auto column = [x0](int i) { return x0[i]; };
+      BlendTaps(top, bottom, column, fx, fy, count, out);
+    }
+    if (opaque_) std::fill_n(out[3], count, 1.0f);  // an X8R8G8B8 texture reads as opaque
+  }
+
+  float Width() const { return static_cast<float>(level_.width); }
+  float Height() const { return static_cast<float>(level_.height); }
+
+ private:
+  static bool Consecutive(const int* x, int count) {
+    int apart = 0;
+    for (int i = 0; i < count; ++i) apart |= x[i] ^ (x[0] + i);
+    return apart == 0;
+  }
+
+  // Columns of the i-th sample's left taps from `column(i)`.
+  template <typename Column>
+  static void BlendTaps(const std::uint32_t* top, const std::uint32_t* bottom, Column column,
+                        const float* fx, const float* fy, int count, float* const out[4]) {
     constexpr float kScale = 1.0f / 255.0f;
     constexpr int kShift[4] = {16, 8, 0, 24};
     for (int i = 0; i < count; ++i) {
-      const std::uint32_t a = top[x0[i]], b = top[x0[i] + 1];
-      const std::uint32_t c = bottom[x0[i]], d = bottom[x0[i] + 1];
+      const int x = column(i);
+      const std::uint32_t a = top[x], b = top[x + 1];
+      const std::uint32_t c = bottom[x], d = bottom[x + 1];
       for (int k = 0; k < 4; ++k) {
         const int shift = kShift[k];
         const float ta = static_cast<float>((a >> shift) & 0xFF) * kScale;
@@ -172,13 +200,8 @@ class LevelReader {
         out[k][i] = upper + (lower - upper) * fy[i];
       }
     }
-    if (opaque_) std::fill_n(out[3], count, 1.0f);  // an X8R8G8B8 texture reads as opaque
   }
 
-  float Width() const { return static_cast<float>(level_.width); }
-  float Height() const { return static_cast<float>(level_.height); }
-
- private:
   const std::uint32_t* RowAt(int y) const {
     return reinterpret_cast<const std::uint32_t*>(level_.bits +
                                                   static_cast<std::size_t>(y) * level_.pitch);
