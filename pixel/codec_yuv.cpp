@@ -173,11 +173,11 @@ class PairedCodec final : public PixelCodec {
   }
 
   static void StorePair(BYTE* p, const PairBytes& bytes) {
-    const auto pair =
-        static_cast<std::uint32_t>((static_cast<std::uint32_t>(bytes.own0) << Layout::own0) |
-                                   (static_cast<std::uint32_t>(bytes.own1) << Layout::own1) |
-                                   (static_cast<std::uint32_t>(bytes.red) << Layout::red) |
-                                   (static_cast<std::uint32_t>(bytes.blue) << Layout::blue));
+    const auto at = [](int byte, unsigned shift) {
+      return static_cast<std::uint32_t>(byte) << shift;
+    };
+    const std::uint32_t pair = at(bytes.own0, Layout::own0) | at(bytes.own1, Layout::own1) |
+                               at(bytes.red, Layout::red) | at(bytes.blue, Layout::blue);
     std::memcpy(p, &pair, 4);
   }
 

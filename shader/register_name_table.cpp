@@ -32,19 +32,32 @@ struct RegisterRow {
 using enum NameColumns;
 using enum Brackets;
 
+// Each row: name, type code, columns, stands alone, brackets, scalar.
+// clang-format off
 constexpr RegisterRow RegisterNameTable[] = {
-    {"v", 1, All, false, InModel3, false},    {"r", 0, All, false, Never, false},
-    {"c", 2, All, false, InVertex, false},    {"a", 3, VertexOnly, false, Never, false},
-    {"t", 3, PixelOnly, false, Never, false}, {"oPos", -3, All, true, Never, false},
-    {"oPts", -4, All, true, Never, true},     {"oFog", -5, All, true, Never, true},
-    {"oD", 5, All, false, Never, false},      {"oT", 6, VertexBefore3, false, Never, false},
-    {"i", 7, All, false, Never, false},       {"oC", 8, All, false, Never, false},
-    {"oDepth", 9, All, true, Never, true},    {"s", 10, All, false, Never, false},
-    {"b", 14, All, false, Never, true},       {"aL", 15, All, true, Never, true},
-    {"vPos", -6, All, true, Never, false},    {"vFace", -7, All, true, Never, true},
-    {"l", 18, All, false, Never, true},       {"p", 19, All, false, Never, false},
+    {"v", 1, All, false, InModel3, false},
+    {"r", 0, All, false, Never, false},
+    {"c", 2, All, false, InVertex, false},
+    {"a", 3, VertexOnly, false, Never, false},
+    {"t", 3, PixelOnly, false, Never, false},
+    {"oPos", -3, All, true, Never, false},
+    {"oPts", -4, All, true, Never, true},
+    {"oFog", -5, All, true, Never, true},
+    {"oD", 5, All, false, Never, false},
+    {"oT", 6, VertexBefore3, false, Never, false},
+    {"i", 7, All, false, Never, false},
+    {"oC", 8, All, false, Never, false},
+    {"oDepth", 9, All, true, Never, true},
+    {"s", 10, All, false, Never, false},
+    {"b", 14, All, false, Never, true},
+    {"aL", 15, All, true, Never, true},
+    {"vPos", -6, All, true, Never, false},
+    {"vFace", -7, All, true, Never, true},
+    {"l", 18, All, false, Never, true},
+    {"p", 19, All, false, Never, false},
     {"o", 6, Vertex3, false, Always, false},
 };
+// clang-format on
 
 constexpr std::uint32_t InvalidRegister = 2005;
 constexpr std::size_t LongestPart = 15;
