@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -306,6 +307,26 @@ constexpr FormatFields FieldsOf(D3DFORMAT format) {
           {row->shifts.blue, row->bits.blue},
           {row->shifts.alpha, row->bits.alpha},
           {row->shifts.other, row->bits.other}};
+}
+
+// The distinct bit fields of a format, in the order red, green, blue, alpha
+// (a luminance format names one field as red, green and blue).
+struct FieldList {
+  FormatField fields[4] = {};
+  unsigned count = 0;
+};
+
+constexpr FieldList DistinctFieldsOf(D3DFORMAT format) {
+  const FormatFields f = FieldsOf(format);
+  FieldList list;
+  for (const FormatField& field : {f.red, f.green, f.blue, f.alpha}) {
+    bool listed = field.bits == 0;
+    for (unsigned k = 0; k < list.count; ++k) {
+      listed = listed || (list.fields[k].shift == field.shift && list.fields[k].bits == field.bits);
+    }
+    if (!listed) list.fields[list.count++] = field;
+  }
+  return list;
 }
 
 constexpr bool IsPairShape(FormatShape shape) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <type_traits>
 
 #include "d3d/format_descriptor.h"
@@ -51,26 +50,6 @@ void HalveRowX8Vector(const BYTE* row0, const BYTE* row1, BYTE* dest, UINT width
   } else {
     HalveRow32<0x00FFFFFFu>(row0, row1, dest, width);
   }
-}
-
-// The distinct bit fields of a packed format, as the format table lays them
-// out (a luminance format names one field as red, green and blue).
-struct FieldList {
-  FormatField fields[4] = {};
-  unsigned count = 0;
-};
-
-constexpr FieldList DistinctFieldsOf(D3DFORMAT format) {
-  const FormatFields f = FieldsOf(format);
-  FieldList list;
-  for (const FormatField& field : {f.red, f.green, f.blue, f.alpha}) {
-    bool listed = field.bits == 0;
-    for (unsigned k = 0; k < list.count; ++k) {
-      listed = listed || (list.fields[k].shift == field.shift && list.fields[k].bits == field.bits);
-    }
-    if (!listed) list.fields[list.count++] = field;
-  }
-  return list;
 }
 
 // Averages each field of the format; bits of no field (X bits) are written
