@@ -9,6 +9,7 @@
 #include "pixel/copy_strategies.h"
 #include "pixel/format_layout_kind.h"
 #include "pixel/threshold_table.h"
+#include "platform/row_bands.h"
 
 namespace {
 
@@ -113,11 +114,14 @@ CopyResult ArgbWordCopy(CopyJob& job) {
   const std::uint32_t keep = dest.format == D3DFMT_X8R8G8B8 ? 0x00FFFFFFu : ~0u;
   const bool keyed = source.colorKey != 0;
   const std::uint32_t key = source.colorKey | fill;
+  const std::uint64_t sliceBytes = std::uint64_t{4} * source.width * source.height;
   for (UINT z = 0; z < source.depth; ++z) {
-    for (UINT y = 0; y < source.height; ++y) {
-      CopyArgbWords(CodecRow(source, y, z), CodecRow(dest, y, z), source.width, fill, keyed, key,
-                    keep);
-    }
+    ForRowBands(source.height, sliceBytes, [&](UINT first, UINT end) {
+      for (UINT y = first; y < end; ++y) {
+        CopyArgbWords(CodecRow(source, y, z), CodecRow(dest, y, z), source.width, fill, keyed, key,
+                      keep);
+      }
+    });
   }
   return CopyResult::Copied;
 }

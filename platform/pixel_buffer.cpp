@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/row_bands.h"
+
 namespace {
 
 constexpr uint64_t kHugePage = uint64_t{2} << 20;
@@ -63,6 +65,14 @@ void FaultIn(BYTE* data, uint64_t bytes, FaultOrder order, const std::atomic<boo
   }
 }
 
+// Zeroes whole huge pages on every core.
+void Clear(BYTE* data, uint64_t rounded) {
+  ForRowBands(static_cast<uint32_t>(rounded / kHugePage), rounded,
+              [data](uint32_t first, uint32_t end) {
+                std::memset(data + first * kHugePage, 0, (end - first) * kHugePage);
+              });
+}
+
 struct KeptBuffer {
   BYTE* data;
   uint64_t rounded;  // bytes mapped
@@ -93,7 +103,7 @@ class RecycledMemory {
       }
     }
     // A warm buffer clears in a fraction of the time fresh pages take.
-    if (found.dirty) std::memset(found.data, 0, found.rounded);
+    if (found.dirty) Clear(found.data, found.rounded);
     return found.data;
   }
 
@@ -131,7 +141,7 @@ class RecycledMemory {
 
   // Before memory the helper may be touching is unmapped.
   void StopHelper() {
-    if (!helper_.joinable() || helper_.get_id() == std::this_thread::get_id()) return;
+    if (!helper_.joinable()) return;
     stop_ = true;
     helper_.join();
   }

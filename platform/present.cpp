@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/png_snapshot.h"
+#include "platform/window.h"
 #include "platform/window_backend.h"
 
 namespace {
@@ -42,6 +43,7 @@ bool SnapshotInPlace() {
   const char* path = SnapshotPath();
   if (path == nullptr || snapshotState == SnapshotState::Written) return true;
   if (snapshotState == SnapshotState::NothingPresented) {
+    if (!AWindowWasShown()) return true;  // nothing was meant to be seen
     std::fprintf(stderr, "lumagrid: no picture was presented; the snapshot %s was not written\n",
                  path);
   }

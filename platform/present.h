@@ -11,8 +11,9 @@
 void PresentToWindow(HWND window, const BYTE* bgra, UINT width, UINT height, UINT pitch);
 
 // For the end of a program: whether the snapshot LUMAGRID_SNAPSHOT asked for
-// is in place. True when none was asked for or the last picture presented was
-// written. False when that write failed (reported on standard error as it
-// happened) or when no picture was presented at all (reported now, in one
-// line).
+// is in place. True when none was asked for, when the last picture presented
+// was written, or when no window was ever shown (--help, --version, a file
+// that could not be loaded). False when the write failed (reported on
+// standard error as it happened) or when a window was shown but no picture
+// presented (reported now, in one line).
 bool SnapshotInPlace();

@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
   writable.push_back('\0');
   int status = WinMain(GetModuleHandleA(nullptr), nullptr, writable.data(), SW_SHOWDEFAULT);
   // A run that lost its output fails, with one line, unless it failed already
-  // and said why: a snapshot asked for and not written when a file was given
-  // to show (without one only the help text is shown), or standard output
-  // (where headless message boxes go) that could not take what was printed.
-  if (status == 0 && argc > 1 && !SnapshotInPlace()) status = 1;
+  // and said why: a snapshot asked for and not written when a window was
+  // shown, or standard output (where headless message boxes go) that could
+  // not take what was printed.
+  if (status == 0 && !SnapshotInPlace()) status = 1;
   if (!CloseStandardOutput(ProgramName(argc > 0 ? argv[0] : nullptr))) status = 1;
   return status;
 }

@@ -1,7 +1,5 @@
 // Windows on the desktop through SDL. The SDL window is the client area; the
 // window manager draws the frame around it.
-#include <SDL.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/sdl_display_connection.h"
 #include "platform/sdl_events.h"
+#include "platform/sdl_library.h"
 #include "platform/termination_signals.h"
 #include "platform/window_backend.h"
 
@@ -23,13 +22,13 @@ void SetIcon(SDL_Window* native, HICON icon) {
   const std::vector<IconImage>& images = IconImagesOf(icon);
   if (images.empty()) return;
   const IconImage& largest = images.front();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+  SDL_Surface* surface = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<BYTE*>(largest.bgra.data()), static_cast<int>(largest.width),
       static_cast<int>(largest.height), 32, static_cast<int>(largest.width * 4),
       SDL_PIXELFORMAT_BGRA32);
   if (surface == nullptr) return;
-  SDL_SetWindowIcon(native, surface);
-  SDL_FreeSurface(surface);
+  Sdl().SDL_SetWindowIcon(native, surface);
+  Sdl().SDL_FreeSurface(surface);
 }
 
 // An event of the program's own that only wakes the wait for events.
@@ -38,7 +37,7 @@ Uint32 wakeEventType = static_cast<Uint32>(-1);
 void WakeForTermination() {
   SDL_Event event{};
   event.type = wakeEventType;
-  SDL_PushEvent(&event);
+  Sdl().SDL_PushEvent(&event);
 }
 
 Uint32 MessageBoxFlags(UINT type) {
@@ -64,7 +63,7 @@ class SdlBackend : public WindowBackend {
     const RECT frame = window.Frame();
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | ((window.style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
-    SDL_Window* native = SDL_CreateWindow(
+    SDL_Window* native = Sdl().SDL_CreateWindow(
         window.title.c_str(), window.outer.left + frame.left, window.outer.top + frame.top,
         AtLeastOne(window.ClientWidth()), AtLeastOne(window.ClientHeight()), flags);
     window.native = native;
@@ -74,50 +73,50 @@ class SdlBackend : public WindowBackend {
   }
 
   void Destroyed(Window& window) override {
-    if (NativeOf(window) != nullptr) SDL_DestroyWindow(NativeOf(window));
+    if (NativeOf(window) != nullptr) Sdl().SDL_DestroyWindow(NativeOf(window));
     window.native = nullptr;
   }
 
   void Placed(Window& window) override {
     if (NativeOf(window) == nullptr) return;
     const RECT frame = window.Frame();
-    SDL_SetWindowPosition(NativeOf(window), window.outer.left + frame.left,
-                          window.outer.top + frame.top);
-    SDL_SetWindowSize(NativeOf(window), AtLeastOne(window.ClientWidth()),
-                      AtLeastOne(window.ClientHeight()));
+    Sdl().SDL_SetWindowPosition(NativeOf(window), window.outer.left + frame.left,
+                                window.outer.top + frame.top);
+    Sdl().SDL_SetWindowSize(NativeOf(window), AtLeastOne(window.ClientWidth()),
+                            AtLeastOne(window.ClientHeight()));
   }
 
   void VisibilityChanged(Window& window) override {
     if (NativeOf(window) == nullptr) return;
     if (window.visible) {
-      SDL_ShowWindow(NativeOf(window));
+      Sdl().SDL_ShowWindow(NativeOf(window));
     } else {
-      SDL_HideWindow(NativeOf(window));
+      Sdl().SDL_HideWindow(NativeOf(window));
     }
   }
 
   void Present(Window& window, const BYTE* bgra, UINT width, UINT height, UINT pitch) override {
     if (NativeOf(window) == nullptr) return;
-    SDL_Surface* target = SDL_GetWindowSurface(NativeOf(window));
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+    SDL_Surface* target = Sdl().SDL_GetWindowSurface(NativeOf(window));
+    SDL_Surface* picture = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<BYTE*>(bgra), static_cast<int>(width), static_cast<int>(height), 32,
         static_cast<int>(pitch), SDL_PIXELFORMAT_RGB888);  // B, G, R, ignored byte
     if (target != nullptr && picture != nullptr) {
-      SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-      SDL_BlitSurface(picture, nullptr, target, nullptr);
-      SDL_UpdateWindowSurface(NativeOf(window));
+      Sdl().SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+      Sdl().SDL_BlitSurface(picture, nullptr, target, nullptr);
+      Sdl().SDL_UpdateWindowSurface(NativeOf(window));
     }
-    if (picture != nullptr) SDL_FreeSurface(picture);
+    if (picture != nullptr) Sdl().SDL_FreeSurface(picture);
   }
 
   bool WaitForEvents() override {
     // Events come only from windows: without one, nothing can arrive.
     if (AllWindows().empty()) return false;
     SDL_Event event;
-    if (!SDL_WaitEvent(&event)) return false;
+    if (!Sdl().SDL_WaitEvent(&event)) return false;
     do {
       HandleSdlEvent(event);
-    } while (SDL_PollEvent(&event));
+    } while (Sdl().SDL_PollEvent(&event));
     return true;
   }
 
@@ -138,20 +137,20 @@ class SdlBackend : public WindowBackend {
                                  nullptr};
     int pressed = 0;
     // A box the screen cannot show is printed, as without windows.
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return PrintMessageBox(text, caption, type);
+    if (Sdl().SDL_ShowMessageBox(&box, &pressed) != 0) return PrintMessageBox(text, caption, type);
     // Closing the box without a button answers as Cancel would, or OK alone.
     return pressed >= 0 ? pressed : (buttons.size() == 1 ? IDOK : IDCANCEL);
   }
 
   SIZE ScreenSize() override {
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return SIZE{0, 0};
+    if (Sdl().SDL_GetCurrentDisplayMode(0, &mode) != 0) return SIZE{0, 0};
     return SIZE{mode.w, mode.h};
   }
 
   RECT WorkArea() override {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    if (Sdl().SDL_GetDisplayUsableBounds(0, &usable) != 0) {
       const SIZE screen = ScreenSize();
       return RECT{0, 0, screen.cx, screen.cy};
     }
@@ -163,7 +162,7 @@ class SdlBackend : public WindowBackend {
 
 std::unique_ptr<WindowBackend> CreateSdlBackend() {
   if (!OpenScreenVideo()) return nullptr;
-  wakeEventType = SDL_RegisterEvents(1);
+  wakeEventType = Sdl().SDL_RegisterEvents(1);
   if (wakeEventType != static_cast<Uint32>(-1)) SetTerminationWake(WakeForTermination);
   return std::make_unique<SdlBackend>();
 }

@@ -1,8 +1,8 @@
 #include "platform/sdl_display_connection.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
+#include "platform/sdl_library.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,17 +62,18 @@ void SetXErrorHandlers() {
 }  // namespace
 
 bool OpenScreenVideo() {
+  if (!OpenSdlLibrary()) return false;
   // Termination signals are the platform's own (they close the windows).
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Pictures reach the window as pixels through the window system's own
   // framebuffer; a GL-backed one would make SDL replace the native window
   // with a new one at the first present, for nothing.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   for (const ScreenDriver& driver : ScreenDrivers) {
     if (!IsSet(driver.display)) continue;
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.name, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SetXErrorHandlers();
+    Sdl().SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.name, SDL_HINT_OVERRIDE);
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    if (std::strcmp(Sdl().SDL_GetCurrentVideoDriver(), "x11") == 0) SetXErrorHandlers();
     return true;
   }
   return false;

@@ -6,11 +6,12 @@
 #include "platform/dropped_files.h"
 #include "platform/key_state.h"
 #include "platform/message_queue.h"
+#include "platform/sdl_library.h"
 
 namespace {
 
 Window* WindowWithId(Uint32 id) {
-  SDL_Window* native = SDL_GetWindowFromID(id);
+  SDL_Window* native = Sdl().SDL_GetWindowFromID(id);
   for (Window* window : AllWindows()) {
     if (native != nullptr && NativeOf(*window) == native) return window;
   }
@@ -20,8 +21,8 @@ Window* WindowWithId(Uint32 id) {
 // The client area moved or was resized by the user or the window manager.
 void FollowNativeGeometry(Window& window) {
   int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(NativeOf(window), &x, &y);
-  SDL_GetWindowSize(NativeOf(window), &width, &height);
+  Sdl().SDL_GetWindowPosition(NativeOf(window), &x, &y);
+  Sdl().SDL_GetWindowSize(NativeOf(window), &width, &height);
   const RECT frame = window.Frame();
   const RECT outer{x - frame.left, y - frame.top, x + width + frame.right,
                    y + height + frame.bottom};
@@ -119,7 +120,7 @@ void HandleDropEvent(const SDL_DropEvent& event) {
     drop.windowId = event.windowID;
     drop.files.emplace_back(event.file);
   }
-  if (event.file != nullptr) SDL_free(event.file);
+  if (event.file != nullptr) Sdl().SDL_free(event.file);
   if (event.type != SDL_DROPCOMPLETE) return;
   if (Window* window = WindowWithId(drop.windowId)) {
     DeliverDroppedFiles(window->Handle(), std::move(drop.files));

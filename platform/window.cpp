@@ -13,6 +13,8 @@ namespace {
 constexpr int DefaultWidth = 640;
 constexpr int DefaultHeight = 480;
 
+bool windowShown = false;
+
 std::vector<std::unique_ptr<Window>>& Windows() {
   static std::vector<std::unique_ptr<Window>> windows;
   return windows;
@@ -115,11 +117,16 @@ BOOL IsWindow(HWND handle) {
   return WindowOf(handle) != nullptr;
 }
 
+bool AWindowWasShown() {
+  return windowShown;
+}
+
 BOOL ShowWindow(HWND handle, int command) {
   Window* window = WindowOf(handle);
   if (window == nullptr) return FALSE;
   const bool wasVisible = window->visible;
   const bool show = command != SW_HIDE && command != SW_MINIMIZE;
+  windowShown = windowShown || show;
   if (show != wasVisible) {
     window->visible = show;
     SendMessageA(handle, WM_SHOWWINDOW, show, 0);

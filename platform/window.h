@@ -57,6 +57,8 @@ extern bool headlessKeepsPresented;
 const WindowClass* FindWindowClass(LPCSTR name);
 // The live window behind a handle, or null.
 Window* WindowOf(HWND handle);
+// Whether any window has been shown since the program started.
+bool AWindowWasShown();
 std::vector<Window*> AllWindows();
 // Sets the outer rectangle and tells the program and the backend what changed.
 void PlaceWindow(Window& window, const RECT& outer, bool repaint);

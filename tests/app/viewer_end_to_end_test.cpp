@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -254,6 +255,13 @@ TEST(Viewer, SnapshotNotWrittenFailsTheRun) {
   EXPECT_EQ(lost.status, 1);
   EXPECT_EQ(lost.output,
             "lumagrid: no picture was presented; the snapshot " + snapshot + " was not written\n");
+
+  // Runs that show no window owe no snapshot.
+  for (const char* arguments : {"--version", "--help"}) {
+    const ViewerRun shown = RunViewer(arguments, snapshot, "");
+    EXPECT_EQ(shown.status, 0) << arguments << ": " << shown.output;
+    EXPECT_EQ(shown.output.find("no picture was presented"), std::string::npos) << arguments;
+  }
 }
 
 // A disk that fills while the snapshot is written (a file size limit stands in
@@ -382,6 +390,38 @@ TEST(Viewer, DisplayWithoutAServerFallsBackToHeadless) {
       RunViewer(Quoted(Corpus + "/png/basn2c08.png"), snapshot, "", environment);
   EXPECT_EQ(shown.status, 0) << shown.output;
   EXPECT_TRUE(std::ifstream(snapshot).good());
+}
+
+// A display but no usable SDL library: one line says why, and the program
+// runs without windows as it does when no display can be opened.
+TEST(Viewer, DisplayWithoutTheWindowSystemLibraryFallsBackToHeadless) {
+  const std::string folder = testing::TempDir() + "lumagrid_no_sdl";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/libSDL2-2.0.so.0") << "not a library";
+  const std::string environment =
+      "LUMAGRID_HEADLESS= WAYLAND_DISPLAY= DISPLAY=:65000 LD_LIBRARY_PATH='" + folder + "'";
+  const std::string snapshot = SnapshotPath("no_sdl");
+  std::remove(snapshot.c_str());
+  const ViewerRun run =
+      RunViewer(Quoted(Corpus + "/png/basn2c08.png"), snapshot, "", environment);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("lumagrid: cannot use libSDL2-2.0.so.0: "), 0u) << run.output;
+  EXPECT_NE(run.output.find("\nlumagrid: no display can be opened; running without windows\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(std::ifstream(snapshot).good());
+}
+
+// A run without windows never loads the window system's library (nor the
+// libraries it brings), which would cost it more start-up time than its
+// picture; the loader's report names every library a process loads.
+TEST(Viewer, RunsWithoutWindowsWithoutLoadingTheWindowSystem) {
+  const std::string snapshot = SnapshotPath("no_window_system");
+  const ViewerRun run =
+      RunViewer(Quoted(Corpus + "/png/basn2c08.png"), snapshot, "", "LD_DEBUG=files");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("file=libpng"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("libSDL2"), std::string::npos) << run.output;
 }
 
 }  // namespace

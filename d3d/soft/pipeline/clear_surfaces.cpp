@@ -7,6 +7,7 @@
 #include "d3d/soft/pipeline/output_merger.h"
 #include "d3d/soft/resources/depth_layout.h"
 #include "d3d/soft/resources/format_support.h"
+#include "platform/row_bands.h"
 
 namespace d3dsoft {
 
@@ -28,7 +29,7 @@ Fill DepthFill(D3DFORMAT format, bool depth, bool stencil, float z, DWORD s) {
   return {value, ~written, layout.bytes};
 }
 
-void FillRect(const SurfaceView& surface, const Fill& fill, const D3DRECT& r) {
+void FillRows(const SurfaceView& surface, const Fill& fill, const D3DRECT& r) {
   for (LONG y = r.y1; y < r.y2; ++y) {
     std::uint8_t* row = surface.bits + static_cast<std::size_t>(y) * surface.pitch +
                         static_cast<std::size_t>(r.x1) * fill.bytes;
@@ -43,6 +44,19 @@ void FillRect(const SurfaceView& surface, const Fill& fill, const D3DRECT& r) {
       }
     }
   }
+}
+
+void FillRect(const SurfaceView& surface, const Fill& fill, const D3DRECT& r) {
+  if (r.y2 <= r.y1 || r.x2 <= r.x1) return;
+  const auto rows = static_cast<std::uint32_t>(r.y2 - r.y1);
+  const std::uint64_t bytes =
+      std::uint64_t{rows} * static_cast<std::uint64_t>(r.x2 - r.x1) * fill.bytes;
+  ForRowBands(rows, bytes, [&](std::uint32_t first, std::uint32_t end) {
+    D3DRECT band = r;
+    band.y1 = r.y1 + static_cast<LONG>(first);
+    band.y2 = r.y1 + static_cast<LONG>(end);
+    FillRows(surface, fill, band);
+  });
 }
 
 // The rectangle clipped to the viewport and the surface.
