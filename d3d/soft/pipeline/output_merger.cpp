@@ -20,9 +20,10 @@ struct TargetLayout {
   int bits[4];
 };
 
-// A render target format's layout, as the format table gives it. A 32-bit
-// target without alpha keeps its unused byte on top, where an absent alpha is
-// written as opaque.
+// A render target format's layout, as the format table gives it. An absent
+// alpha lies at bit 24: in a 32-bit target that is its unused top byte, which
+// is written as opaque; a 16-bit target has no such bits, so writing alpha
+// alone changes nothing.
 constexpr TargetLayout LayoutOf(D3DFORMAT format) {
   const FormatFields f = FieldsOf(format);
   const int alphaShift = f.alpha.bits != 0 ? f.alpha.shift : 24;
