@@ -11,7 +11,8 @@ FormatBlock StorageBlockOf(D3DFORMAT format) {
   switch (row != nullptr ? row->shape : FormatShape::None) {
     case FormatShape::Texel:
       return {1, 1, row->bits.bitsPerPixel / 8u};
-    case FormatShape::Pair:
+    case FormatShape::YuvPair:
+    case FormatShape::GreenPair:
       return {2, 1, 4};
     case FormatShape::Block8:
       return {4, 4, 8};

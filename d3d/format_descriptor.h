@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -33,11 +34,12 @@ struct FormatChannelBits {
 
 // How texels lie in memory.
 enum class FormatShape : std::uint8_t {
-  None,     // the runtime cannot store it
-  Texel,    // one texel after another, bitsPerPixel / 8 bytes each
-  Pair,     // two texels share 4 bytes (YUV and the green-pair formats)
-  Block8,   // 4 x 4 texels in 8 bytes (DXT1)
-  Block16,  // 4 x 4 texels in 16 bytes (DXT2 to DXT5)
+  None,       // the runtime cannot store it
+  Texel,      // one texel after another, bitsPerPixel / 8 bytes each
+  YuvPair,    // two texels share 4 bytes: a luma each, the chroma shared
+  GreenPair,  // two texels share 4 bytes: a green each, red and blue shared
+  Block8,     // 4 x 4 texels in 8 bytes (DXT1)
+  Block16,    // 4 x 4 texels in 16 bytes (DXT2 to DXT5)
 };
 
 // What the runtime accepts a format for (bits of FormatDescriptor::uses).
@@ -48,10 +50,18 @@ enum FormatUse : std::uint8_t {
   UseVideoSurface = 8,  // offscreen plain surfaces only
 };
 
-// Where the channels of a packed unsigned colour format start, counted from
-// the least significant bit; their widths are the channel bits.
+// Where each channel starts, counted from the least significant bit of the
+// little-endian pixel; its width is the channel bits. The channels are named
+// as in FormatChannelBits: signed formats keep U in blue, V in green, W in
+// red and Q in alpha; luminance lies in red (green and blue name the same
+// field). Floating-point channels start at whole bytes (a 16-bit width is a
+// half float, 32 a float). In the pair formats the positions count over the
+// pair's 4 bytes: the per-texel channel (luma, or green) lies at its shift
+// for the first texel and 16 bits above for the second, and YUV pairs keep
+// the blue-difference chroma U in blue and the red-difference V in red.
+// D3DFMT_CxV8U8's "other" is worked out from U and V, not stored.
 struct FormatShifts {
-  std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+  std::uint8_t red = 0, green = 0, blue = 0, alpha = 0, other = 0;
 };
 
 // A bit field of a packed pixel; bits 0 when the format lacks the channel.
@@ -61,7 +71,7 @@ struct FormatField {
 };
 
 struct FormatFields {
-  FormatField red, green, blue, alpha;
+  FormatField red, green, blue, alpha, other;
 };
 
 // The DDS header's pixel-format block that names the format; flags 0 when a
@@ -85,7 +95,7 @@ struct FormatDescriptor {
   bool matchTarget;  // the pixel format chooser may pick it as the closest match
   FormatShape shape;
   std::uint8_t uses;    // FormatUse bits
-  FormatShifts shifts;  // packed unsigned colour formats only
+  FormatShifts shifts;  // every format with stored channels but palette, depth and DXT
   DdsFormatRow dds;
 };
 
@@ -99,7 +109,7 @@ using enum FormatShape;
 
 // Each row: code, name, kind, {bits per pixel, other, alpha, red, green,
 // blue}, match target, shape, uses, then the shifts {red, green, blue,
-// alpha} and the DDS row {flags, four-character code, bit count, red, green,
+// alpha, other} and the DDS row {flags, four-character code, bit count, red, green,
 // blue and alpha masks}.
 // clang-format off
 inline constexpr FormatDescriptor Rows[] = {
@@ -164,49 +174,49 @@ inline constexpr FormatDescriptor Rows[] = {
      {},
      {0x20000, 0, 8, 0xFF, 0, 0, 0}},
     {D3DFMT_A8L8, "D3DFMT_A8L8", Luminance, {16, 0, 8, 8, 8, 8}, true, Texel, UseTexture,
-     {},
+     {0, 0, 0, 8},
      {0x20001, 0, 16, 0xFF, 0, 0, 0xFF00}},
     {D3DFMT_A4L4, "D3DFMT_A4L4", Luminance, {8, 0, 4, 4, 4, 4}, true, Texel, UseTexture,
-     {},
+     {0, 0, 0, 4},
      {0x20001, 0, 8, 0xF, 0, 0, 0xF0}},
     {D3DFMT_L16, "D3DFMT_L16", Luminance, {16, 0, 0, 16, 16, 16}, true, Texel, UseTexture,
      {},
      {0x20000, 0, 16, 0xFFFF, 0, 0, 0}},
     {D3DFMT_V8U8, "D3DFMT_V8U8", Signed, {16, 0, 0, 0, 8, 8}, true, Texel, UseTexture,
-     {},
+     {0, 8, 0, 0},
      {0x80000, 0, 16, 0xFF, 0xFF00, 0, 0}},
     {D3DFMT_L6V5U5, "D3DFMT_L6V5U5", Signed, {16, 6, 0, 0, 5, 5}, true, Texel, UseTexture,
-     {},
+     {0, 5, 0, 0, 10},
      {0x40000, 0, 16, 0x1F, 0x3E0, 0xFC00, 0}},
     {D3DFMT_X8L8V8U8, "D3DFMT_X8L8V8U8", Signed, {32, 8, 0, 0, 8, 8}, true, Texel, UseTexture,
-     {},
+     {0, 8, 0, 0, 16},
      {0x40000, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0}},
     {D3DFMT_Q8W8V8U8, "D3DFMT_Q8W8V8U8", Signed, {32, 0, 8, 8, 8, 8}, true, Texel, UseTexture,
-     {},
+     {16, 8, 0, 24},
      {0x80000, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000}},
     {D3DFMT_V16U16, "D3DFMT_V16U16", Signed, {32, 0, 0, 0, 16, 16}, true, Texel, UseTexture,
-     {},
+     {0, 16, 0, 0},
      {0x80000, 0, 32, 0xFFFF, 0xFFFF0000, 0, 0}},
     {D3DFMT_A2W10V10U10, "D3DFMT_A2W10V10U10", Signed, {32, 2, 0, 10, 10, 10}, true, Texel, UseTexture,
-     {},
+     {20, 10, 0, 0, 30},
      {0x80001, 0, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}},
     {D3DFMT_Q16W16V16U16, "D3DFMT_Q16W16V16U16", Signed, {64, 0, 16, 16, 16, 16}, true, Texel, UseTexture,
-     {},
+     {32, 16, 0, 48},
      {DdsFourCC, 110, 0, 0, 0, 0, 0}},
     {D3DFMT_CxV8U8, "D3DFMT_CxV8U8", Signed, {16, 8, 0, 0, 8, 8}, false, Texel, 0,
-     {},
+     {0, 8, 0, 0},
      {DdsFourCC, 117, 0, 0, 0, 0, 0}},
-    {D3DFMT_UYVY, "D3DFMT_UYVY", Rgb, {16, 0, 0, 8, 8, 8}, false, Pair, UseVideoSurface,
-     {},
+    {D3DFMT_UYVY, "D3DFMT_UYVY", Rgb, {16, 0, 0, 8, 8, 8}, false, YuvPair, UseVideoSurface,
+     {16, 8, 0, 0},
      {DdsFourCC, MAKEFOURCC('U', 'Y', 'V', 'Y'), 0, 0, 0, 0, 0}},
-    {D3DFMT_R8G8_B8G8, "D3DFMT_R8G8_B8G8", Rgb, {16, 0, 0, 8, 8, 8}, false, Pair, 0,
-     {},
+    {D3DFMT_R8G8_B8G8, "D3DFMT_R8G8_B8G8", Rgb, {16, 0, 0, 8, 8, 8}, false, GreenPair, 0,
+     {8, 0, 24, 0},
      {DdsFourCC, MAKEFOURCC('R', 'G', 'B', 'G'), 0, 0, 0, 0, 0}},
-    {D3DFMT_YUY2, "D3DFMT_YUY2", Rgb, {16, 0, 0, 8, 8, 8}, false, Pair, UseVideoSurface,
-     {},
+    {D3DFMT_YUY2, "D3DFMT_YUY2", Rgb, {16, 0, 0, 8, 8, 8}, false, YuvPair, UseVideoSurface,
+     {24, 0, 8, 0},
      {DdsFourCC, MAKEFOURCC('Y', 'U', 'Y', '2'), 0, 0, 0, 0, 0}},
-    {D3DFMT_G8R8_G8B8, "D3DFMT_G8R8_G8B8", Rgb, {16, 0, 0, 8, 8, 8}, false, Pair, 0,
-     {},
+    {D3DFMT_G8R8_G8B8, "D3DFMT_G8R8_G8B8", Rgb, {16, 0, 0, 8, 8, 8}, false, GreenPair, 0,
+     {0, 8, 16, 0},
      {DdsFourCC, MAKEFOURCC('G', 'R', 'G', 'B'), 0, 0, 0, 0, 0}},
     {D3DFMT_DXT1, "D3DFMT_DXT1", Rgb, {16, 0, 1, 5, 6, 5}, false, Block8, UseTexture,
      {},
@@ -251,22 +261,22 @@ inline constexpr FormatDescriptor Rows[] = {
      {},
      {}},
     {D3DFMT_R16F, "D3DFMT_R16F", Rgb, {16, 0, 0, 16, 0, 0}, false, Texel, UseTexture,
-     {},
+     {0, 0, 0, 0},
      {DdsFourCC, 111, 0, 0, 0, 0, 0}},
     {D3DFMT_G16R16F, "D3DFMT_G16R16F", Rgb, {32, 0, 0, 16, 16, 0}, false, Texel, UseTexture,
-     {},
+     {0, 16, 0, 0},
      {DdsFourCC, 112, 0, 0, 0, 0, 0}},
     {D3DFMT_A16B16G16R16F, "D3DFMT_A16B16G16R16F", Rgb, {64, 0, 16, 16, 16, 16}, false, Texel, UseTexture,
-     {},
+     {0, 16, 32, 48},
      {DdsFourCC, 113, 0, 0, 0, 0, 0}},
     {D3DFMT_R32F, "D3DFMT_R32F", Rgb, {32, 0, 0, 32, 0, 0}, false, Texel, UseTexture,
-     {},
+     {0, 0, 0, 0},
      {DdsFourCC, 114, 0, 0, 0, 0, 0}},
     {D3DFMT_G32R32F, "D3DFMT_G32R32F", Rgb, {64, 0, 0, 32, 32, 0}, false, Texel, UseTexture,
-     {},
+     {0, 32, 0, 0},
      {DdsFourCC, 115, 0, 0, 0, 0, 0}},
     {D3DFMT_A32B32G32R32F, "D3DFMT_A32B32G32R32F", Rgb, {128, 0, 32, 32, 32, 32}, false, Texel, UseTexture,
-     {},
+     {0, 32, 64, 96},
      {DdsFourCC, 116, 0, 0, 0, 0, 0}},
     {D3DFMT_VERTEXDATA, "D3DFMT_VERTEXDATA", Rgb, {}, false, None, 0, {}, {}},
     {D3DFMT_INDEX16, "D3DFMT_INDEX16", Rgb, {}, false, None, 0, {}, {}},
@@ -287,7 +297,7 @@ constexpr const FormatDescriptor* FindFormatDescriptor(D3DFORMAT format) {
   return nullptr;
 }
 
-// The bit fields of a packed colour format, for the codecs' and the
+// The bit fields of a format with stored channels, for the codecs' and the
 // sampler's compile-time layouts.
 constexpr FormatFields FieldsOf(D3DFORMAT format) {
   const FormatDescriptor* row = FindFormatDescriptor(format);
@@ -295,7 +305,32 @@ constexpr FormatFields FieldsOf(D3DFORMAT format) {
   return {{row->shifts.red, row->bits.red},
           {row->shifts.green, row->bits.green},
           {row->shifts.blue, row->bits.blue},
-          {row->shifts.alpha, row->bits.alpha}};
+          {row->shifts.alpha, row->bits.alpha},
+          {row->shifts.other, row->bits.other}};
+}
+
+// The distinct bit fields of a format, in the order red, green, blue, alpha
+// (a luminance format names one field as red, green and blue).
+struct FieldList {
+  FormatField fields[4] = {};
+  unsigned count = 0;
+};
+
+constexpr FieldList DistinctFieldsOf(D3DFORMAT format) {
+  const FormatFields f = FieldsOf(format);
+  FieldList list;
+  for (const FormatField& field : {f.red, f.green, f.blue, f.alpha}) {
+    bool listed = field.bits == 0;
+    for (unsigned k = 0; k < list.count; ++k) {
+      listed = listed || (list.fields[k].shift == field.shift && list.fields[k].bits == field.bits);
+    }
+    if (!listed) list.fields[list.count++] = field;
+  }
+  return list;
+}
+
+constexpr bool IsPairShape(FormatShape shape) {
+  return shape == FormatShape::YuvPair || shape == FormatShape::GreenPair;
 }
 
 // The unit a format is stored in: texels across and down, and its bytes;

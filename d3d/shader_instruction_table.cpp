@@ -145,3 +145,36 @@ const ShaderInstruction* FindFirstInstructionOfOpcode(std::uint32_t opcode) {
   }
   return nullptr;
 }
+
+unsigned SourceReadPositions(std::uint32_t opcode, int source, unsigned destMask) {
+  constexpr unsigned kScalar = 1u << ScalarReadPosition;
+  switch (opcode & D3DSI_OPCODE_MASK) {
+    case D3DSIO_DP3:
+    case D3DSIO_M3x3:
+    case D3DSIO_M3x2:
+    case D3DSIO_CRS:
+    case D3DSIO_NRM:
+      return 0x7;
+    case D3DSIO_DP4:
+    case D3DSIO_M4x4:
+    case D3DSIO_M4x3:
+    case D3DSIO_M3x4:
+      return 0xF;
+    case D3DSIO_DP2ADD:
+      return source == 2 ? kScalar : 0x3;
+    case D3DSIO_RCP:
+    case D3DSIO_RSQ:
+    case D3DSIO_EXP:
+    case D3DSIO_LOG:
+    case D3DSIO_POW:
+    case D3DSIO_EXPP:
+    case D3DSIO_LOGP:
+      return kScalar;
+    case D3DSIO_SINCOS:
+      return source == 0 ? kScalar : 0xF;
+    case D3DSIO_TEX:  // texld reads .xy, texldp and texldb .xyw
+      return source == 0 ? ((opcode >> 16) ? 0xB : 0x3) : 0x0;
+    default:
+      return destMask == 0 ? 0xF : destMask;
+  }
+}

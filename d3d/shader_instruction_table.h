@@ -71,3 +71,13 @@ const ShaderInstruction* FindInstructionByOpcode(std::uint32_t opcode, int colum
 // The first row of an opcode whatever the version: the name the validator's
 // findings use. nullptr for an opcode no row has.
 const ShaderInstruction* FindFirstInstructionOfOpcode(std::uint32_t opcode);
+
+// Scalar operands (rcp's source, dp2add's third) read the last swizzle
+// position, w: with the replicate swizzle they require, every position
+// names the component they select.
+constexpr int ScalarReadPosition = 3;
+
+// The source positions (bits 0 to 3 for x to w, before the swizzle) that an
+// instruction reads from its source `source`, given its destination's write
+// mask; `opcode` carries texldp's and texldb's specific control.
+unsigned SourceReadPositions(std::uint32_t opcode, int source, unsigned destMask);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "d3d/format_descriptor.h"
 #include "d3d/half_float.h"
 #include "pixel/addressed_codec.h"
 #include "pixel/codec_members.h"
@@ -22,11 +23,28 @@ struct Single {
   static Stored Write(float v) { return v; }
 };
 
-// Channels are stored in the order r, g, b, a.
-template <class Element, unsigned Channels>
-class FloatCodec final : public AddressedCodec<FloatCodec<Element, Channels>> {
+// Where each channel of a float format lies, as the format table says: its
+// byte offset in the pixel, or -1 when the format lacks it (r, g, b, a).
+template <D3DFORMAT Format>
+struct FloatLayout {
+  static constexpr FormatFields fields = FieldsOf(Format);
+  using Element = std::conditional_t<fields.red.bits == 16, Half, Single>;
+  static constexpr unsigned bytes = FindFormatDescriptor(Format)->bits.bitsPerPixel / 8;
+  static constexpr int OffsetOf(FormatField field) { return field.bits ? field.shift / 8 : -1; }
+  static constexpr int offsets[4] = {OffsetOf(fields.red), OffsetOf(fields.green),
+                                     OffsetOf(fields.blue), OffsetOf(fields.alpha)};
+  // Four halves a pixel in r, g, b, a order: a row of FloatColor converts as
+  // one run of floats.
+  static constexpr bool halvesInOrder = std::is_same_v<Element, Half> && offsets[0] == 0 &&
+                                        offsets[1] == 2 && offsets[2] == 4 && offsets[3] == 6;
+};
+
+template <D3DFORMAT Format>
+class FloatCodec final : public AddressedCodec<FloatCodec<Format>> {
+  using Layout = FloatLayout<Format>;
+  using Element = typename Layout::Element;
   using Stored = typename Element::Stored;
-  static constexpr unsigned kBytes = Channels * sizeof(Stored);
+  static constexpr unsigned kBytes = Layout::bytes;
 
  public:
   explicit FloatCodec(const PixelBox& box)
@@ -34,26 +52,32 @@ class FloatCodec final : public AddressedCodec<FloatCodec<Element, Channels>> {
 
   void UnpackRow(const BYTE* pixels, FloatColor* row, UINT count) const {
     for (UINT x = 0; x < count; ++x) {
-      Stored s[4] = {};
-      std::memcpy(s, pixels + static_cast<size_t>(x) * kBytes, kBytes);
+      const BYTE* pixel = pixels + static_cast<size_t>(x) * kBytes;
       float v[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-      for (unsigned c = 0; c < Channels; ++c) v[c] = Element::Read(s[c]);
+      for (unsigned c = 0; c < 4; ++c) {
+        if (Layout::offsets[c] < 0) continue;
+        Stored stored;
+        std::memcpy(&stored, pixel + Layout::offsets[c], sizeof(Stored));
+        v[c] = Element::Read(stored);
+      }
       row[x] = {v[0], v[1], v[2], v[3]};
     }
   }
 
   void PackRow(const FloatColor* row, BYTE* pixels, UINT count, const float*) const {
-    if constexpr (std::is_same_v<Element, Half> && Channels == 4) {
-      // Four halves a pixel in r, g, b, a order: the row's floats in order.
+    if constexpr (Layout::halvesInOrder) {
       static_assert(sizeof(FloatColor) == 4 * sizeof(float));
       return FloatsToHalves(&row->r, reinterpret_cast<std::uint16_t*>(pixels),
                             std::size_t{count} * 4);
     }
     for (UINT x = 0; x < count; ++x) {
+      BYTE* pixel = pixels + static_cast<size_t>(x) * kBytes;
       const float v[4] = {row[x].r, row[x].g, row[x].b, row[x].a};
-      Stored s[4];
-      for (unsigned c = 0; c < Channels; ++c) s[c] = Element::Write(v[c]);
-      std::memcpy(pixels + static_cast<size_t>(x) * kBytes, s, kBytes);
+      for (unsigned c = 0; c < 4; ++c) {
+        if (Layout::offsets[c] < 0) continue;
+        const Stored stored = Element::Write(v[c]);
+        std::memcpy(pixel + Layout::offsets[c], &stored, sizeof(Stored));
+      }
     }
   }
 };
@@ -63,19 +87,19 @@ class FloatCodec final : public AddressedCodec<FloatCodec<Element, Channels>> {
 std::unique_ptr<PixelCodec> CreateFloatCodec(const PixelBox& box) {
   switch (static_cast<DWORD>(box.format)) {
     case D3DFMT_R16F:
-      return MakeCodec<FloatCodec<Half, 1>>(box);
+      return MakeCodec<FloatCodec<D3DFMT_R16F>>(box);
     case D3DFMT_G16R16F:
-      return MakeCodec<FloatCodec<Half, 2>>(box);
+      return MakeCodec<FloatCodec<D3DFMT_G16R16F>>(box);
     case D3DFMT_A16B16G16R16F:
-      return MakeCodec<FloatCodec<Half, 4>>(box);
+      return MakeCodec<FloatCodec<D3DFMT_A16B16G16R16F>>(box);
     // The lockable float depth format reads and writes as D3DFMT_R32F.
     case D3DFMT_R32F:
     case D3DFMT_D32F_LOCKABLE:
-      return MakeCodec<FloatCodec<Single, 1>>(box);
+      return MakeCodec<FloatCodec<D3DFMT_R32F>>(box);
     case D3DFMT_G32R32F:
-      return MakeCodec<FloatCodec<Single, 2>>(box);
+      return MakeCodec<FloatCodec<D3DFMT_G32R32F>>(box);
     case D3DFMT_A32B32G32R32F:
-      return MakeCodec<FloatCodec<Single, 4>>(box);
+      return MakeCodec<FloatCodec<D3DFMT_A32B32G32R32F>>(box);
     default:
       return nullptr;
   }

@@ -2,6 +2,7 @@
 // b, written from the weighted sum of r, g and b.
 #include <cstdint>
 
+#include "d3d/format_descriptor.h"
 #include "pixel/codec_members.h"
 #include "pixel/format_table.h"
 #include "pixel/packed_codec.h"
@@ -13,19 +14,18 @@ struct LuminanceLayout : PackedLayout<Word, Bytes> {
   static constexpr bool luminance = true;
 };
 
-// r is the luminance field {shift, bits}.
-struct L8 : LuminanceLayout<std::uint8_t, 1> {
-  static constexpr PackedField r{0, 8};
+// r is the luminance field, as the format table lays it out.
+template <class Word, unsigned Bytes, D3DFORMAT Format>
+struct TableLayout : LuminanceLayout<Word, Bytes> {
+  static constexpr FormatFields fields = FieldsOf(Format);
+  static constexpr PackedField r = PackedFieldOf(fields.red), a = PackedFieldOf(fields.alpha);
 };
-struct A8L8 : LuminanceLayout<std::uint16_t, 2> {
-  static constexpr PackedField r{0, 8}, a{8, 8};
-};
-struct A4L4 : LuminanceLayout<std::uint8_t, 1> {
-  static constexpr PackedField r{0, 4}, a{4, 4};
-};
-struct L16 : LuminanceLayout<std::uint16_t, 2> {
-  static constexpr PackedField r{0, 16};
-};
+
+using L8 = TableLayout<std::uint8_t, 1, D3DFMT_L8>;
+using A8L8 = TableLayout<std::uint16_t, 2, D3DFMT_A8L8>;
+using A4L4 = TableLayout<std::uint8_t, 1, D3DFMT_A4L4>;
+using L16 = TableLayout<std::uint16_t, 2, D3DFMT_L16>;
+// The private 32-bit format is not in the shared table.
 struct A16L16 : LuminanceLayout<std::uint32_t, 4> {
   static constexpr PackedField r{0, 16}, a{16, 16};
 };

@@ -13,16 +13,11 @@ using U16 = std::uint16_t;
 using U32 = std::uint32_t;
 using U64 = std::uint64_t;
 
-// A packed colour format's fields, as the format table gives them.
-constexpr PackedField FieldOf(FormatField field) {
-  return {field.shift, field.bits};
-}
-
 template <class Word, unsigned Bytes, D3DFORMAT Format>
 struct TableLayout : PackedLayout<Word, Bytes> {
   static constexpr FormatFields fields = FieldsOf(Format);
-  static constexpr PackedField r = FieldOf(fields.red), g = FieldOf(fields.green),
-                               b = FieldOf(fields.blue), a = FieldOf(fields.alpha);
+  static constexpr PackedField r = PackedFieldOf(fields.red), g = PackedFieldOf(fields.green),
+                               b = PackedFieldOf(fields.blue), a = PackedFieldOf(fields.alpha);
 };
 
 using R8G8B8 = TableLayout<U32, 3, D3DFMT_R8G8B8>;

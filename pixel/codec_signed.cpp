@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "d3d/format_descriptor.h"
 #include "pixel/codec_members.h"
 #include "pixel/packed_codec.h"
 
@@ -12,34 +13,34 @@ using U16 = std::uint16_t;
 using U32 = std::uint32_t;
 using U64 = std::uint64_t;
 
-// Fields are {shift, bits, signed}.
-struct V8U8 : PackedLayout<U16, 2, DomainSignedColor> {
-  static constexpr PackedField r{0, 8, true}, g{8, 8, true};
+// U, V and W, as the format table lays them out, read into r, g and b. The
+// fourth channel is Q when the format has it (then all four are signed), or
+// else the unsigned luminance or alpha the format keeps beside U and V.
+template <class Word, unsigned Bytes, D3DFORMAT Format>
+struct TableLayout
+    : PackedLayout<Word, Bytes, FieldsOf(Format).alpha.bits ? DomainSigned : DomainSignedColor> {
+  static constexpr FormatFields fields = FieldsOf(Format);
+  static constexpr PackedField r = PackedFieldOf(fields.blue, true),
+                               g = PackedFieldOf(fields.green, true),
+                               b = PackedFieldOf(fields.red, true),
+                               a = fields.alpha.bits ? PackedFieldOf(fields.alpha, true)
+                                                     : PackedFieldOf(fields.other);
 };
-struct L6V5U5 : PackedLayout<U16, 2, DomainSignedColor> {
-  static constexpr PackedField r{0, 5, true}, g{5, 5, true}, a{10, 6};
-};
-struct X8L8V8U8 : PackedLayout<U32, 4, DomainSignedColor> {
-  static constexpr PackedField r{0, 8, true}, g{8, 8, true}, a{16, 8};
-};
-struct Q8W8V8U8 : PackedLayout<U32, 4, DomainSigned> {
-  static constexpr PackedField r{0, 8, true}, g{8, 8, true}, b{16, 8, true}, a{24, 8, true};
-};
-struct V16U16 : PackedLayout<U32, 4, DomainSignedColor> {
-  static constexpr PackedField r{0, 16, true}, g{16, 16, true};
-};
-struct A2W10V10U10 : PackedLayout<U32, 4, DomainSignedColor> {
-  static constexpr PackedField r{0, 10, true}, g{10, 10, true}, b{20, 10, true}, a{30, 2};
-};
-struct Q16W16V16U16 : PackedLayout<U64, 8, DomainSigned> {
-  static constexpr PackedField r{0, 16, true}, g{16, 16, true}, b{32, 16, true}, a{48, 16, true};
-};
+
+using V8U8 = TableLayout<U16, 2, D3DFMT_V8U8>;
+using L6V5U5 = TableLayout<U16, 2, D3DFMT_L6V5U5>;
+using X8L8V8U8 = TableLayout<U32, 4, D3DFMT_X8L8V8U8>;
+using Q8W8V8U8 = TableLayout<U32, 4, D3DFMT_Q8W8V8U8>;
+using V16U16 = TableLayout<U32, 4, D3DFMT_V16U16>;
+using A2W10V10U10 = TableLayout<U32, 4, D3DFMT_A2W10V10U10>;
+using Q16W16V16U16 = TableLayout<U64, 8, D3DFMT_Q16W16V16U16>;
 
 // A unit normal stored as its first two components; the third is rebuilt on
 // reading as sqrt(1 - u^2 - v^2).
 class CxV8U8Codec final : public AddressedCodec<CxV8U8Codec> {
-  static constexpr PackedField kU{0, 8, true};
-  static constexpr PackedField kV{8, 8, true};
+  static constexpr FormatFields kFields = FieldsOf(D3DFMT_CxV8U8);
+  static constexpr PackedField kU = PackedFieldOf(kFields.blue, true);
+  static constexpr PackedField kV = PackedFieldOf(kFields.green, true);
 
  public:
   explicit CxV8U8Codec(const PixelBox& box) : AddressedCodec(box, DomainSignedColor, 16) {}

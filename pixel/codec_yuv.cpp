@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "d3d/format_descriptor.h"
 #include "pixel/codec_members.h"
 #include "pixel/packed_field.h"
 
@@ -16,12 +17,12 @@ namespace {
 constexpr float kByteToUnit = 1.0f / 255.0f;
 
 // One pair: the two per-pixel bytes (luma or green) and the two shared bytes
-// (U and V, or red and blue).
+// (red, or the red-difference chroma V; blue, or the blue-difference U).
 struct PairBytes {
   int own0;
   int own1;
-  int shared0;
-  int shared1;
+  int red;
+  int blue;
 };
 
 inline float Unit(float v) {
@@ -49,21 +50,30 @@ inline int LumaOf(const FloatColor& p) {
 inline PairBytes ColorsToYuv(const FloatColor& p0, const FloatColor& p1) {
   const int u = Quantize(112.0f * p0.b - 74.203f * p0.g - 37.797f * p0.r, 1.0f, 0.5f) + 128;
   const int v = Quantize(112.0f * p0.r - (18.214f * p0.b + 93.786f * p0.g), 1.0f, 0.5f) + 128;
-  return {LumaOf(p0), LumaOf(p1), ClampByte(u), ClampByte(v)};
+  return {LumaOf(p0), LumaOf(p1), ClampByte(v), ClampByte(u)};
 }
 
 inline int ByteOf(float v) {
   return ClampByte(Quantize(v, 255.0f, 0.5f));
 }
 
+// The byte positions of a pair, counted in bits over its 4 bytes, as the
+// format table lays them out.
+template <D3DFORMAT Format>
+struct PairLayout {
+  static constexpr bool yuv = FindFormatDescriptor(Format)->shape == FormatShape::YuvPair;
+  static constexpr FormatFields fields = FieldsOf(Format);
+  static constexpr unsigned own0 = fields.green.shift, own1 = own0 + 16;
+  static constexpr unsigned red = fields.red.shift, blue = fields.blue.shift;
+};
+
+template <D3DFORMAT Format>
 class PairedCodec final : public PixelCodec {
+  using Layout = PairLayout<Format>;
+
  public:
-  // ownShift: bit position of the per-pixel byte in each 16-bit word.
-  PairedCodec(const PixelBox& box, bool yuv, unsigned ownShift)
+  explicit PairedCodec(const PixelBox& box)
       : PixelCodec(box, DomainUnsigned, 0),
-        yuv_(yuv),
-        ownShift_(ownShift),
-        sharedShift_(8 - ownShift),
         pairLeft_(box.box.left & ~1u),
         pairWidth_(
             static_cast<UINT>(((static_cast<uint64_t>(box.box.right) + 1) & ~1ull) - pairLeft_)),
@@ -121,12 +131,12 @@ class PairedCodec final : public PixelCodec {
     FloatColor* out = buffer_.get();
     for (UINT k = 0; k < pairWidth_ / 2; ++k) {
       const PairBytes p = LoadPair(pairs + 4 * static_cast<size_t>(k));
-      if (yuv_) {
-        out[2 * k] = YuvToColor(p.own0, p.shared0, p.shared1);
-        out[2 * k + 1] = YuvToColor(p.own1, p.shared0, p.shared1);
+      if constexpr (Layout::yuv) {
+        out[2 * k] = YuvToColor(p.own0, p.blue, p.red);
+        out[2 * k + 1] = YuvToColor(p.own1, p.blue, p.red);
       } else {
-        const float red = p.shared0 * kByteToUnit;
-        const float blue = p.shared1 * kByteToUnit;
+        const float red = p.red * kByteToUnit;
+        const float blue = p.blue * kByteToUnit;
         out[2 * k] = {red, p.own0 * kByteToUnit, blue, 1.0f};
         out[2 * k + 1] = {red, p.own1 * kByteToUnit, blue, 1.0f};
       }
@@ -139,49 +149,38 @@ class PairedCodec final : public PixelCodec {
     dirty_ = false;
   }
 
+  // Whole rows, with the byte order fixed at compile time so that the YUV
+  // loop vectorises.
   void WritePairs(const FloatColor* in, BYTE* pairs) const {
     const UINT count = pairWidth_ / 2;
-    if (yuv_ && ownShift_ == 0) return WriteYuvPairs<0>(in, pairs, count);
-    if (yuv_) return WriteYuvPairs<8>(in, pairs, count);
     for (UINT k = 0; k < count; ++k) {
       const FloatColor& p0 = in[2 * k];
       const FloatColor& p1 = in[2 * k + 1];
-      StorePair(pairs + 4 * static_cast<size_t>(k),
-                PairBytes{ByteOf(p0.g), ByteOf(p1.g), ByteOf(p0.r), ByteOf(p0.b)});
+      if constexpr (Layout::yuv) {
+        StorePair(pairs + 4 * static_cast<size_t>(k), ColorsToYuv(p0, p1));
+      } else {
+        StorePair(pairs + 4 * static_cast<size_t>(k),
+                  PairBytes{ByteOf(p0.g), ByteOf(p1.g), ByteOf(p0.r), ByteOf(p0.b)});
+      }
     }
   }
 
-  // The luma and chroma bytes of whole rows, with the byte order fixed at
-  // compile time so that the loop vectorises.
-  template <unsigned kOwnShift>
-  static void WriteYuvPairs(const FloatColor* in, BYTE* pairs, UINT count) {
-    constexpr unsigned kSharedShift = 8 - kOwnShift;
-    for (UINT k = 0; k < count; ++k) {
-      const PairBytes p = ColorsToYuv(in[2 * k], in[2 * k + 1]);
-      const auto word =
-          static_cast<std::uint32_t>((p.own0 << kOwnShift) | (p.shared0 << kSharedShift) |
-                                     (((p.own1 << kOwnShift) | (p.shared1 << kSharedShift)) << 16));
-      std::memcpy(pairs + 4 * static_cast<size_t>(k), &word, 4);
-    }
+  static PairBytes LoadPair(const BYTE* p) {
+    std::uint32_t pair;
+    std::memcpy(&pair, p, 4);
+    const auto byte = [pair](unsigned shift) { return static_cast<int>((pair >> shift) & 0xFF); };
+    return {byte(Layout::own0), byte(Layout::own1), byte(Layout::red), byte(Layout::blue)};
   }
 
-  PairBytes LoadPair(const BYTE* p) const {
-    std::uint16_t words[2];
-    std::memcpy(words, p, 4);
-    return {(words[0] >> ownShift_) & 0xFF, (words[1] >> ownShift_) & 0xFF,
-            (words[0] >> sharedShift_) & 0xFF, (words[1] >> sharedShift_) & 0xFF};
+  static void StorePair(BYTE* p, const PairBytes& bytes) {
+    const auto at = [](int byte, unsigned shift) {
+      return static_cast<std::uint32_t>(byte) << shift;
+    };
+    const std::uint32_t pair = at(bytes.own0, Layout::own0) | at(bytes.own1, Layout::own1) |
+                               at(bytes.red, Layout::red) | at(bytes.blue, Layout::blue);
+    std::memcpy(p, &pair, 4);
   }
 
-  void StorePair(BYTE* p, const PairBytes& bytes) const {
-    const std::uint16_t words[2] = {
-        static_cast<std::uint16_t>((bytes.own0 << ownShift_) | (bytes.shared0 << sharedShift_)),
-        static_cast<std::uint16_t>((bytes.own1 << ownShift_) | (bytes.shared1 << sharedShift_))};
-    std::memcpy(p, words, 4);
-  }
-
-  bool yuv_;
-  unsigned ownShift_;
-  unsigned sharedShift_;
   UINT pairLeft_;
   UINT pairWidth_;
   std::unique_ptr<FloatColor[]> buffer_;
@@ -196,13 +195,13 @@ class PairedCodec final : public PixelCodec {
 std::unique_ptr<PixelCodec> CreateYuvCodec(const PixelBox& box) {
   switch (static_cast<DWORD>(box.format)) {
     case D3DFMT_YUY2:
-      return std::unique_ptr<PixelCodec>(new (std::nothrow) PairedCodec(box, true, 0));
+      return MakeCodec<PairedCodec<D3DFMT_YUY2>>(box);
     case D3DFMT_UYVY:
-      return std::unique_ptr<PixelCodec>(new (std::nothrow) PairedCodec(box, true, 8));
+      return MakeCodec<PairedCodec<D3DFMT_UYVY>>(box);
     case D3DFMT_R8G8_B8G8:
-      return std::unique_ptr<PixelCodec>(new (std::nothrow) PairedCodec(box, false, 0));
+      return MakeCodec<PairedCodec<D3DFMT_R8G8_B8G8>>(box);
     case D3DFMT_G8R8_G8B8:
-      return std::unique_ptr<PixelCodec>(new (std::nothrow) PairedCodec(box, false, 8));
+      return MakeCodec<PairedCodec<D3DFMT_G8R8_G8B8>>(box);
     default:
       return nullptr;
   }

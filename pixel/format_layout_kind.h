@@ -15,7 +15,7 @@ inline bool IsBlockFormat(D3DFORMAT format) {
 
 inline bool IsPairFormat(D3DFORMAT format) {
   const FormatDescriptor* row = FindFormatDescriptor(format);
-  return row != nullptr && row->shape == FormatShape::Pair;
+  return row != nullptr && IsPairShape(row->shape);
 }
 
 // Two 256-entry palettes are equal when they are the same or hold the same bytes.

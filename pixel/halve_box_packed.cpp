@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
+#include <type_traits>
 
+#include "d3d/format_descriptor.h"
 #include "include/mmx_available.h"
 
 namespace {
@@ -51,21 +52,20 @@ void HalveRowX8Vector(const BYTE* row0, const BYTE* row1, BYTE* dest, UINT width
   }
 }
 
-// A field of a packed pixel: its shift times 256 plus its width in bits.
-constexpr unsigned Field(unsigned shift, unsigned bits) {
-  return shift << 8 | bits;
-}
-
-// Averages each listed field; bits of no field (X bits) are written as 0.
-template <typename Pixel, unsigned... kFields>
+// Averages each field of the format; bits of no field (X bits) are written
+// as 0.
+template <D3DFORMAT Format>
 void HalveRowFields(const BYTE* row0, const BYTE* row1, BYTE* dest, UINT width) {
+  using Pixel =
+      std::conditional_t<FindFormatDescriptor(Format)->bits.bitsPerPixel == 8, uint8_t, uint16_t>;
+  static constexpr FieldList kFields = DistinctFieldsOf(Format);
   for (UINT i = 0; i < width; ++i) {
     const uint32_t a = Load<Pixel>(row0, 2 * i), b = Load<Pixel>(row0, 2 * i + 1);
     const uint32_t c = Load<Pixel>(row1, 2 * i), d = Load<Pixel>(row1, 2 * i + 1);
     uint32_t result = 0;
-    for (const unsigned field : {kFields...}) {
-      const unsigned shift = field >> 8;
-      const uint32_t mask = (1u << (field & 0xFF)) - 1;
+    for (unsigned k = 0; k < kFields.count; ++k) {
+      const unsigned shift = kFields.fields[k].shift;
+      const uint32_t mask = (1u << kFields.fields[k].bits) - 1;
       const uint32_t sum = ((a >> shift) & mask) + ((b >> shift) & mask) + ((c >> shift) & mask) +
                            ((d >> shift) & mask);
       result |= ((sum + 2) >> 2) << shift;
@@ -86,26 +86,27 @@ PackedHalveRow PackedHalveRowFor(D3DFORMAT format) {
     case D3DFMT_X8B8G8R8:
       return vector ? HalveRowX8Vector : HalveRow32<0x00FFFFFFu>;
     case D3DFMT_R5G6B5:
-      return HalveRowFields<uint16_t, Field(0, 5), Field(5, 6), Field(11, 5)>;
+      return HalveRowFields<D3DFMT_R5G6B5>;
     case D3DFMT_X1R5G5B5:
-      return HalveRowFields<uint16_t, Field(0, 5), Field(5, 5), Field(10, 5)>;
+      return HalveRowFields<D3DFMT_X1R5G5B5>;
     case D3DFMT_A1R5G5B5:
-      return HalveRowFields<uint16_t, Field(0, 5), Field(5, 5), Field(10, 5), Field(15, 1)>;
+      return HalveRowFields<D3DFMT_A1R5G5B5>;
     case D3DFMT_A4R4G4B4:
-      return HalveRowFields<uint16_t, Field(0, 4), Field(4, 4), Field(8, 4), Field(12, 4)>;
+      return HalveRowFields<D3DFMT_A4R4G4B4>;
     case D3DFMT_X4R4G4B4:
-      return HalveRowFields<uint16_t, Field(0, 4), Field(4, 4), Field(8, 4)>;
+      return HalveRowFields<D3DFMT_X4R4G4B4>;
     case D3DFMT_R3G3B2:
-      return HalveRowFields<uint8_t, Field(0, 2), Field(2, 3), Field(5, 3)>;
+      return HalveRowFields<D3DFMT_R3G3B2>;
     case D3DFMT_A8R3G3B2:
-      return HalveRowFields<uint16_t, Field(0, 2), Field(2, 3), Field(5, 3), Field(8, 8)>;
+      return HalveRowFields<D3DFMT_A8R3G3B2>;
     case D3DFMT_A8:
+      return HalveRowFields<D3DFMT_A8>;
     case D3DFMT_L8:
-      return HalveRowFields<uint8_t, Field(0, 8)>;
+      return HalveRowFields<D3DFMT_L8>;
     case D3DFMT_A8L8:
-      return HalveRowFields<uint16_t, Field(0, 8), Field(8, 8)>;
+      return HalveRowFields<D3DFMT_A8L8>;
     case D3DFMT_A4L4:
-      return HalveRowFields<uint8_t, Field(0, 4), Field(4, 4)>;
+      return HalveRowFields<D3DFMT_A4L4>;
     default:
       return nullptr;
   }

@@ -9,11 +9,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "d3d/format_descriptor.h"
+
 struct PackedField {
   unsigned shift = 0;
   unsigned bits = 0;  // 0: the format lacks this channel
   bool isSigned = false;
 };
+
+// A field as the format table gives it.
+constexpr PackedField PackedFieldOf(FormatField field, bool isSigned = false) {
+  return {field.shift, field.bits, isSigned};
+}
 
 constexpr std::uint32_t FieldMask(unsigned bits) {
   return (1u << bits) - 1u;

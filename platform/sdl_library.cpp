@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+
 namespace {
 
 // The library's name as a program linked against it would ask for it.
@@ -25,7 +27,11 @@ bool OpenSdlLibrary() {
   // Kept open for the rest of the process, as a linked library would be.
   static const bool opened = [] {
     void* handle = dlopen(kSdlLibraryName, RTLD_NOW | RTLD_LOCAL);
-    return handle != nullptr && LookUp(handle);
+    if (handle != nullptr && LookUp(handle)) return true;
+    const char* why = dlerror();
+    std::fprintf(stderr, "lumagrid: cannot use %s: %s\n", kSdlLibraryName,
+                 why != nullptr ? why : "a function is missing");
+    return false;
   }();
   return opened;
 }

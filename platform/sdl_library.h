@@ -44,8 +44,9 @@ struct SdlLibrary {
 #undef LUMAGRID_SDL_MEMBER
 };
 
-// Opens SDL and looks its functions up, the first time; false when the
-// library or one of the functions cannot be found.
+// Opens SDL and looks its functions up, the first time; false, with one line
+// on standard error, when the library or one of the functions cannot be
+// found.
 bool OpenSdlLibrary();
 
 // The functions, once OpenSdlLibrary has succeeded.

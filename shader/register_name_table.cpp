@@ -3,53 +3,70 @@
 #include <cstring>
 #include <string_view>
 
+#include "d3d/d3d9_shader_tokens.h"
+#include "d3d/shader_register_table.h"
+
 namespace {
 
 // Count cell meaning: -1 no such register in this version; 0 the name stands
 // alone; n > 0 numbers 0 to n-1; -n < -1 numbers 0 to n-1 and brackets allowed.
 constexpr int Absent = -1;
 
+// The version columns that know a name, of those whose register file has it.
+enum class NameColumns : std::uint8_t { All, VertexOnly, PixelOnly, VertexBefore3, Vertex3 };
+
+// Where a name takes a bracketed index.
+enum class Brackets : std::uint8_t { Never, InVertex, InModel3, Always };
+
 // Type codes below zero are fixed registers: rastout and misctype numbers.
+// The register file (the fixed registers' type) gives the counts.
 struct RegisterRow {
   const char* name;
   int typeCode;
-  int counts[VersionColumnCount];
+  NameColumns columns;
+  bool alone;  // the name stands without a number (oPos, aL)
+  Brackets brackets;
   bool scalar;
 };
 
+using enum NameColumns;
+using enum Brackets;
+
+// Each row: name, type code, columns, stands alone, brackets, scalar.
+// clang-format off
 constexpr RegisterRow RegisterNameTable[] = {
-    {"v", 1, {16, 16, 16, 16, -16, -16, 2, 2, 2, 2, 2, 2, 2, -10, -14}, false},
-    {"r", 0, {12, 12, 32, 32, 32, 32, 2, 2, 2, 6, 12, 32, 32, 32, 32}, false},
-    {"c",
-     2,
-     {-8192, -8192, -8192, -8192, -8192, -8192, 8, 8, 8, 8, 32, 32, 8192, 224, 8192},
-     false},
-    {"a", 3, {1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
-    {"t", 3, {-1, -1, -1, -1, -1, -1, 4, 4, 4, 6, 8, 8, 8, -1, -1}, false},
-    {"oPos", -3, {0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
-    {"oPts", -4, {0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, true},
-    {"oFog", -5, {0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, true},
-    {"oD", 5, {2, 2, 2, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
-    {"oT", 6, {8, 8, 8, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
-    {"i", 7, {-1, 16, 16, 2048, 16, 2048, -1, -1, -1, -1, -1, 16, 2048, 16, 2048}, false},
-    {"oC", 8, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 4, 4, 4, 4}, false},
-    {"oDepth", 9, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0}, true},
-    {"s", 10, {-1, -1, -1, -1, 4, 4, -1, -1, -1, -1, 16, 16, 16, 16, 16}, false},
-    {"b", 14, {-1, 16, 16, 2048, 16, 2048, -1, -1, -1, -1, 16, 16, 2048, 16, 2048}, true},
-    {"aL", 15, {-1, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, 0, 0}, true},
-    {"vPos", -6, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0}, false},
-    {"vFace", -7, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0}, true},
-    {"l", 18, {-1, 16, 16, 2048, 2048, 2048, -1, -1, -1, -1, -1, 16, 2048, 2048, 2048}, true},
-    {"p", 19, {-1, -1, 1, 1, 1, 1, -1, -1, -1, -1, -1, 1, 1, 1, 1}, false},
-    {"o", 6, {-1, -1, -1, -1, -12, -16, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
+    {"v", 1, All, false, InModel3, false},
+    {"r", 0, All, false, Never, false},
+    {"c", 2, All, false, InVertex, false},
+    {"a", 3, VertexOnly, false, Never, false},
+    {"t", 3, PixelOnly, false, Never, false},
+    {"oPos", -3, All, true, Never, false},
+    {"oPts", -4, All, true, Never, true},
+    {"oFog", -5, All, true, Never, true},
+    {"oD", 5, All, false, Never, false},
+    {"oT", 6, VertexBefore3, false, Never, false},
+    {"i", 7, All, false, Never, false},
+    {"oC", 8, All, false, Never, false},
+    {"oDepth", 9, All, true, Never, true},
+    {"s", 10, All, false, Never, false},
+    {"b", 14, All, false, Never, true},
+    {"aL", 15, All, true, Never, true},
+    {"vPos", -6, All, true, Never, false},
+    {"vFace", -7, All, true, Never, true},
+    {"l", 18, All, false, Never, true},
+    {"p", 19, All, false, Never, false},
+    {"o", 6, Vertex3, false, Always, false},
 };
+// clang-format on
 
 constexpr std::uint32_t InvalidRegister = 2005;
 constexpr std::size_t LongestPart = 15;
 
-constexpr std::int32_t RegisterRastout = 4;
-constexpr std::int32_t RegisterMiscType = 17;
-constexpr std::int32_t RegisterConst2 = 11;
+constexpr std::int32_t RegisterRastout = D3DSPR_RASTOUT;
+constexpr std::int32_t RegisterMiscType = D3DSPR_MISCTYPE;
+constexpr std::int32_t RegisterConst2 = D3DSPR_CONST2;
+constexpr std::int32_t RegisterConst3 = D3DSPR_CONST3;
+constexpr std::int32_t RegisterConst4 = D3DSPR_CONST4;
 
 const RegisterRow* FindRegister(std::string_view name) {
   for (const RegisterRow& row : RegisterNameTable) {
@@ -93,6 +110,60 @@ constexpr FixedRegister FixedRegisters[] = {{RegisterRastout, 0},
                                             {RegisterMiscType, 0},
                                             {RegisterMiscType, 1}};
 constexpr int FirstFixedCode = -3;
+
+std::int32_t RegisterFileOf(const RegisterRow& row) {
+  return row.typeCode <= FirstFixedCode ? FixedRegisters[FirstFixedCode - row.typeCode].type
+                                        : row.typeCode;
+}
+
+bool KnowsName(NameColumns columns, int column) {
+  switch (columns) {
+    case All:
+      return true;
+    case VertexOnly:
+      return IsVertexColumn(column);
+    case PixelOnly:
+      return IsPixelColumn(column);
+    case VertexBefore3:
+      return IsVertexColumn(column) && !IsModel3Column(column);
+    case Vertex3:
+      return IsVertexColumn(column) && IsModel3Column(column);
+  }
+  return false;
+}
+
+bool TakesBrackets(Brackets brackets, int column) {
+  switch (brackets) {
+    case Never:
+      return false;
+    case InVertex:
+      return IsVertexColumn(column);
+    case InModel3:
+      return IsModel3Column(column);
+    case Always:
+      return true;
+  }
+  return false;
+}
+
+// The registers a name numbers: "c" numbers the four constant banks in turn.
+std::uint32_t NamedCount(std::int32_t file, int column) {
+  if (file != RegisterConst) return RegisterCountIn(column, file);
+  std::uint32_t count = 0;
+  for (std::int32_t bank : {RegisterConst, RegisterConst2, RegisterConst3, RegisterConst4}) {
+    count += RegisterCountIn(column, bank);
+  }
+  return count;
+}
+
+// The row's count cell in a version column.
+int CountCell(const RegisterRow& row, int column) {
+  const std::uint32_t count = NamedCount(RegisterFileOf(row), column);
+  if (count == 0 || !KnowsName(row.columns, column)) return Absent;
+  if (row.alone) return 0;
+  const auto n = static_cast<int>(count);
+  return TakesBrackets(row.brackets, column) ? -n : n;
+}
 
 // Register type and number from a row's type code.
 void PlaceRegister(const RegisterRow& row, std::uint32_t number, OperandRecord* operand) {
@@ -156,7 +227,7 @@ bool DecodeRegister(const char* word, int column, const OperandRecord* index, Op
   if (first.size() > LongestPart || !ReadRegisterName(first, &name)) return false;
   const RegisterRow* row = FindRegister(name.letters);
   if (row == nullptr) return false;
-  const int cell = row->counts[column];
+  const int cell = CountCell(*row, column);
   if (cell == Absent) return false;
   if (cell < Absent) {
     if (index != nullptr) {
@@ -211,7 +282,8 @@ int RegisterRowCount() {
 
 RegisterNameEntry RegisterRowIn(int row, int column) {
   const RegisterRow& entry = RegisterNameTable[row];
-  RegisterNameEntry view{entry.name, entry.typeCode, entry.counts[column], entry.scalar, false, 0};
+  RegisterNameEntry view{entry.name,   entry.typeCode, CountCell(entry, column),
+                         entry.scalar, false,          0};
   if (entry.typeCode <= FirstFixedCode) {
     const FixedRegister& fixed = FixedRegisters[FirstFixedCode - entry.typeCode];
     view.type = fixed.type;

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -388,6 +389,26 @@ TEST(Viewer, DisplayWithoutAServerFallsBackToHeadless) {
   const ViewerRun shown =
       RunViewer(Quoted(Corpus + "/png/basn2c08.png"), snapshot, "", environment);
   EXPECT_EQ(shown.status, 0) << shown.output;
+  EXPECT_TRUE(std::ifstream(snapshot).good());
+}
+
+// A display but no usable SDL library: one line says why, and the program
+// runs without windows as it does when no display can be opened.
+TEST(Viewer, DisplayWithoutTheWindowSystemLibraryFallsBackToHeadless) {
+  const std::string folder = testing::TempDir() + "lumagrid_no_sdl";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/libSDL2-2.0.so.0") << "not a library";
+  const std::string environment =
+      "LUMAGRID_HEADLESS= WAYLAND_DISPLAY= DISPLAY=:65000 LD_LIBRARY_PATH='" + folder + "'";
+  const std::string snapshot = SnapshotPath("no_sdl");
+  std::remove(snapshot.c_str());
+  const ViewerRun run =
+      RunViewer(Quoted(Corpus + "/png/basn2c08.png"), snapshot, "", environment);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("lumagrid: cannot use libSDL2-2.0.so.0: "), 0u) << run.output;
+  EXPECT_NE(run.output.find("\nlumagrid: no display can be opened; running without windows\n"),
+            std::string::npos)
+      << run.output;
   EXPECT_TRUE(std::ifstream(snapshot).good());
 }
 

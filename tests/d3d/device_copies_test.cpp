@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "tests/d3d/device_fixture.h"
@@ -169,6 +170,31 @@ TEST_F(DeviceCopies, StretchRectFiltersLinearly) {
   EXPECT_EQ(PixelAt(target, 3, 0), 0xFF8040FFu);
   source->Release();
   target->Release();
+}
+
+// Each field of a 16-bit target blends on its own, the unused bit as well.
+TEST_F(DeviceCopies, StretchRectFiltersSixteenBitFieldsLinearly) {
+  IDirect3DSurface9* surfaces[2] = {};
+  for (UINT k = 0; k < 2; ++k) {
+    ASSERT_EQ(device->CreateRenderTarget(2 + 2 * k, 1, D3DFMT_X1R5G5B5, D3DMULTISAMPLE_NONE, 0,
+                                         TRUE, &surfaces[k], nullptr),
+              D3D_OK);
+  }
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(surfaces[0]->LockRect(&locked, nullptr, 0), D3D_OK);
+  const std::uint16_t ends[2] = {0x0000, 0xFFFF};
+  std::memcpy(locked.pBits, ends, sizeof(ends));
+  surfaces[0]->UnlockRect();
+  ASSERT_EQ(device->StretchRect(surfaces[0], nullptr, surfaces[1], nullptr, D3DTEXF_LINEAR),
+            D3D_OK);
+  ASSERT_EQ(surfaces[1]->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  std::uint16_t stretched[4] = {};
+  std::memcpy(stretched, locked.pBits, sizeof(stretched));
+  surfaces[1]->UnlockRect();
+  // A quarter of 31 rounds to 8 and of the X bit to 0; three quarters to 23 and 1.
+  const std::uint16_t expected[4] = {0x0000, 0x2108, 0xDEF7, 0xFFFF};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(stretched[x], expected[x]) << x;
+  for (IDirect3DSurface9* surface : surfaces) surface->Release();
 }
 
 TEST_F(DeviceCopies, StretchRectRefusals) {

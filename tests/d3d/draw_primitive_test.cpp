@@ -278,6 +278,20 @@ TEST_F(DrawTest, ColorWriteMaskKeepsMaskedChannels) {
   EXPECT_EQ(Pixel(0, 0), 0xAABB3344u);
 }
 
+// Writing alpha alone to a target without alpha changes none of its colour bits.
+TEST_F(DrawTest, AlphaOnlyWriteLeavesTargetsWithoutAlphaAlone) {
+  for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_X8R8G8B8}) {
+    MakeTarget(4, 4, format);
+    ASSERT_EQ(ClearSoft(state_, 0, nullptr, D3DCLEAR_TARGET, 0x11223344, 1.0f, 0), S_OK);
+    const std::uint32_t cleared = Pixel(0, 0);
+    state_.colorOp = state_.alphaOp = D3DTOP_SELECTARG1;
+    state_.colorArg1 = state_.alphaArg1 = D3DTA_DIFFUSE;
+    state_.colorWriteMask = D3DCOLORWRITEENABLE_ALPHA;
+    ASSERT_EQ(DrawScreen(D3DPT_TRIANGLEFAN, ScreenQuad(0xAABBCCDD), 2), S_OK);
+    EXPECT_EQ(Pixel(0, 0), cleared) << format;
+  }
+}
+
 TEST_F(DrawTest, GreyLevelShaderWithBlendingSquaresTheLevel) {
   MakeTarget(8, 1);
   // Texels of luminance just below and on each threshold, alpha 1.

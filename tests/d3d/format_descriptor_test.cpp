@@ -24,11 +24,13 @@ TEST(FormatDescriptorTest, RowsAreConsistent) {
       EXPECT_GT(row.bits.bitsPerPixel, 0);
       EXPECT_EQ(row.bits.bitsPerPixel % 8, 0);
     }
-    // Packed fields lie inside the pixel.
+    // Packed fields lie inside the pixel, or the pair's 4 bytes.
     const FormatFields fields = FieldsOf(row.format);
-    for (const FormatField& field : {fields.red, fields.green, fields.blue, fields.alpha}) {
+    const unsigned storedBits = IsPairShape(row.shape) ? 32u : row.bits.bitsPerPixel;
+    for (const FormatField& field :
+         {fields.red, fields.green, fields.blue, fields.alpha, fields.other}) {
       if (row.shifts.red + row.shifts.green + row.shifts.blue + row.shifts.alpha == 0) break;
-      EXPECT_LE(field.shift + field.bits, row.bits.bitsPerPixel);
+      EXPECT_LE(field.shift + field.bits, storedBits);
     }
   }
 }

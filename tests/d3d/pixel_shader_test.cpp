@@ -5,8 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "d3d/d3d9_shader_tokens.h"
 #include "d3d/soft/shading/ps_machine.h"
 #include "d3d/soft/shading/ps_program.h"
+#include "d3d/soft/validation/soft_shader_validator.h"
 #include "tests/d3d/grey_level_tokens.h"
 
 namespace {
@@ -363,6 +365,64 @@ TEST(PixelShader, DecoderRefusesMalformedStreams) {
       {"coissue", Program({{0x42000001, r0, Src(kConst, 0)}, kOutR0})},
   };
   for (const auto& [name, tokens] : bad) EXPECT_FALSE(DecodePixelShader(tokens)) << name;
+}
+
+// Counts the validator's "read before it is written" findings.
+HRESULT CountUnwrittenReads(const char*, int, DWORD, DWORD number, const char*, void* context) {
+  if (number == kFindingUninitialized) ++*static_cast<int*>(context);
+  return 0;
+}
+
+// Feeds a ps_2_0 stream to the validator, one instruction a call.
+bool ValidatorFindsUnwrittenRead(const Tokens& tokens) {
+  int found = 0;
+  IDirect3DShaderValidator9* validator = Direct3DShaderValidatorCreate9();
+  validator->Begin(CountUnwrittenReads, &found, 0);
+  validator->Instruction("shader.psh", 1, tokens.data(), 1);
+  for (std::size_t at = 1; at < tokens.size();) {
+    const std::size_t length = tokens[at] == 0xFFFF ? 1 : 1 + ((tokens[at] >> 24) & 0xF);
+    validator->Instruction("shader.psh", 1, tokens.data() + at, static_cast<DWORD>(length));
+    at += length;
+  }
+  validator->End();
+  validator->Release();
+  return found > 0;
+}
+
+// r1 is written with mask `written`, then read through `swizzle` as source
+// `slot` of an instruction. The validator reports the read exactly when the
+// decoder zeroes r1 for it: both know what an instruction reads from one place.
+TEST(PixelShader, DecoderZeroesWhatTheValidatorFindsUnwritten) {
+  struct ReadCase {
+    const char* name;
+    std::uint32_t opcode;
+    int sources;
+    int slot;
+    std::uint32_t swizzle;
+    std::uint32_t written;
+    bool unwritten;
+  };
+  const ReadCase cases[] = {
+      {"dp2add third source reads w", D3DSIO_DP2ADD, 3, 2, kXYZW, 0x8, false},
+      {"dp2add third source misses w", D3DSIO_DP2ADD, 3, 2, kXYZW, 0x1, true},
+      {"dp2add third source replicates x", D3DSIO_DP2ADD, 3, 2, kXXXX, 0x1, false},
+      {"dp2add first source reads xy", D3DSIO_DP2ADD, 3, 0, kXYZW, 0x3, false},
+      {"dp3 reads xyz", D3DSIO_DP3, 2, 0, kXYZW, 0x3, true},
+      {"rcp reads w", D3DSIO_RCP, 1, 0, kXYZW, 0x8, false},
+      {"mul reads what it writes", D3DSIO_MUL, 2, 1, kXYZW, 0x7, true},
+  };
+  for (const ReadCase& c : cases) {
+    Tokens params = {Dst(kTemp, 0)};
+    for (int k = 0; k < c.sources; ++k) {
+      params.push_back(k == c.slot ? Src(kTemp, 1, c.swizzle) : Src(kConst, k));
+    }
+    const Tokens tokens =
+        Program({Op(1, {Dst(kTemp, 1, c.written), Src(kConst, 3)}), Op(c.opcode, params), kOutR0});
+    const auto program = DecodePixelShader(tokens);
+    ASSERT_TRUE(program.has_value()) << c.name;
+    EXPECT_EQ(!program->zeroedSlots.empty(), c.unwritten) << c.name;
+    EXPECT_EQ(ValidatorFindsUnwrittenRead(tokens), c.unwritten) << c.name;
+  }
 }
 
 }  // namespace

@@ -48,6 +48,15 @@ TEST(TexelFetch, DecodesEachFormatFamily) {
        {0xFF, 0x00, 0x01, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0},
        {1.0f, 0.0f, 0.0f, 0.0f}},
       {D3DFMT_YUY2, {235, 128, 235, 128}, {1.0f, 1.0f, 1.0f, 1.0f}},
+      // Texel 0's luma is the second byte, the chroma neutral.
+      {D3DFMT_UYVY, {128, 235, 128, 16}, {1.0f, 1.0f, 1.0f, 1.0f}},
+      // Words 0xFF80 and 0x0040: green 0x80 low, red 0xFF high; blue 0x00.
+      {D3DFMT_R8G8_B8G8, {0x80, 0xFF, 0x40, 0x00}, {1.0f, 128 / 255.0f, 0.0f, 1.0f}},
+      {D3DFMT_Q8W8V8U8, {0x7F, 0x00, 0x81, 0x7F}, {1.0f, 0.0f, -1.0f, 1.0f}},
+      // U 15, V -16, luminance 0: the luminance reads into b.
+      {D3DFMT_L6V5U5, {0x0F, 0x02}, {1.0f, -1.0f, 0.0f, 1.0f}},
+      // U 511, V 0, W -511, alpha 1 of 3: the alpha reads into a.
+      {D3DFMT_A2W10V10U10, {0xFF, 0x01, 0x10, 0x60}, {1.0f, 0.0f, -1.0f, third}},
   };
   for (const FetchCase& c : cases) {
     const TexelFetch fetch = FindTexelFetch(c.format);

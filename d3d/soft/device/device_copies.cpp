@@ -7,6 +7,7 @@
 
 #include "d3d/soft/device/debug_output.h"
 #include "d3d/soft/device/device.h"
+#include "d3d/soft/resources/region_checks.h"
 #include "d3d/soft/resources/surface.h"
 #include "d3d/soft/resources/surface_copy.h"
 #include "d3d/soft/resources/texture_storage.h"
@@ -24,16 +25,11 @@ RECT WholeRect(const Surface& surface) {
 HRESULT ResolveRect(const Surface& surface, const RECT* rect, RECT& resolved, const char* call) {
   resolved = rect != nullptr ? *rect : WholeRect(surface);
   const D3DSURFACE_DESC& desc = surface.desc();
-  if (resolved.left < 0 || resolved.top < 0 || resolved.right <= resolved.left ||
-      resolved.bottom <= resolved.top || static_cast<UINT>(resolved.right) > desc.Width ||
-      static_cast<UINT>(resolved.bottom) > desc.Height) {
+  if (!RectInside(resolved, desc.Width, desc.Height) || resolved.right == resolved.left ||
+      resolved.bottom == resolved.top) {
     return RefuseInvalid(call, "rectangle empty or outside the surface");
   }
-  const FormatLayout& layout = surface.layout();
-  if (!OnBlockColumn(layout, resolved.left, desc.Width) ||
-      !OnBlockColumn(layout, resolved.right, desc.Width) ||
-      !OnBlockRow(layout, resolved.top, desc.Height) ||
-      !OnBlockRow(layout, resolved.bottom, desc.Height)) {
+  if (!RectOnBlocks(surface.layout(), resolved, desc.Width, desc.Height)) {
     return RefuseInvalid(call, "rectangle not on block boundaries of the format");
   }
   return D3D_OK;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "d3d/format_descriptor.h"
 #include "d3d/soft/pipeline/compare_function.h"
 #include "d3d/soft/pipeline/depth_test.h"
 
@@ -12,18 +13,23 @@ namespace {
 
 constexpr int kMaxSpan = 64;
 
-// Bit layout of a render target pixel; a channel of width 0 is absent and
-// reads as 1.
+// Bit layout of a render target pixel (r, g, b, a); a channel of width 0 is
+// absent and reads as 1.
 struct TargetLayout {
   int shift[4];
   int bits[4];
 };
 
-constexpr TargetLayout kArgb8888{{16, 8, 0, 24}, {8, 8, 8, 8}};
-constexpr TargetLayout kXrgb8888{{16, 8, 0, 24}, {8, 8, 8, 0}};
-constexpr TargetLayout kRgb565{{11, 5, 0, 0}, {5, 6, 5, 0}};
-constexpr TargetLayout kXrgb1555{{10, 5, 0, 15}, {5, 5, 5, 0}};
-constexpr TargetLayout kArgb1555{{10, 5, 0, 15}, {5, 5, 5, 1}};
+// A render target format's layout, as the format table gives it. An absent
+// alpha lies at bit 24: in a 32-bit target that is its unused top byte, which
+// is written as opaque; a 16-bit target has no such bits, so writing alpha
+// alone changes nothing.
+constexpr TargetLayout LayoutOf(D3DFORMAT format) {
+  const FormatFields f = FieldsOf(format);
+  const int alphaShift = f.alpha.bits != 0 ? f.alpha.shift : 24;
+  return {{f.red.shift, f.green.shift, f.blue.shift, alphaShift},
+          {f.red.bits, f.green.bits, f.blue.bits, f.alpha.bits}};
+}
 
 constexpr std::uint32_t Max(int bits) {
   return (1u << bits) - 1;
@@ -248,24 +254,33 @@ void MergeTyped(const DrawState& state, int x, int y, int count, float* const co
   Pack<Pixel, L>(row, count, color, pass, WriteBits(L, state.colorWriteMask));
 }
 
+// Calls visit.operator()<Pixel, Layout>() for a render target format; does
+// nothing for a format that cannot be a render target.
+template <class Visit>
+void WithTargetLayout(D3DFORMAT format, Visit&& visit) {
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+      return visit.template operator()<std::uint32_t, LayoutOf(D3DFMT_A8R8G8B8)>();
+    case D3DFMT_X8R8G8B8:
+      return visit.template operator()<std::uint32_t, LayoutOf(D3DFMT_X8R8G8B8)>();
+    case D3DFMT_R5G6B5:
+      return visit.template operator()<std::uint16_t, LayoutOf(D3DFMT_R5G6B5)>();
+    case D3DFMT_X1R5G5B5:
+      return visit.template operator()<std::uint16_t, LayoutOf(D3DFMT_X1R5G5B5)>();
+    case D3DFMT_A1R5G5B5:
+      return visit.template operator()<std::uint16_t, LayoutOf(D3DFMT_A1R5G5B5)>();
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 void MergeSpan(const DrawState& state, int x, int y, int count, float* const color[4],
                const float* alive, const float* z) {
-  switch (state.target.format) {
-    case D3DFMT_A8R8G8B8:
-      return MergeTyped<std::uint32_t, kArgb8888>(state, x, y, count, color, alive, z);
-    case D3DFMT_X8R8G8B8:
-      return MergeTyped<std::uint32_t, kXrgb8888>(state, x, y, count, color, alive, z);
-    case D3DFMT_R5G6B5:
-      return MergeTyped<std::uint16_t, kRgb565>(state, x, y, count, color, alive, z);
-    case D3DFMT_X1R5G5B5:
-      return MergeTyped<std::uint16_t, kXrgb1555>(state, x, y, count, color, alive, z);
-    case D3DFMT_A1R5G5B5:
-      return MergeTyped<std::uint16_t, kArgb1555>(state, x, y, count, color, alive, z);
-    default:
-      return;
-  }
+  WithTargetLayout(state.target.format, [&]<typename Pixel, TargetLayout L>() {
+    MergeTyped<Pixel, L>(state, x, y, count, color, alive, z);
+  });
 }
 
 std::uint32_t PackTargetColor(D3DFORMAT format, D3DCOLOR color) {
@@ -275,27 +290,13 @@ std::uint32_t PackTargetColor(D3DFORMAT format, D3DCOLOR color) {
                                   {(color >> 24) / 255.0f}};
   const float* const channels[4] = {rows[0], rows[1], rows[2], rows[3]};
   const float pass[1] = {1.0f};
-  std::uint32_t value32 = 0;
-  std::uint16_t value16 = 0;
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-      Pack<std::uint32_t, kArgb8888>(&value32, 1, channels, pass, ~0u);
-      return value32;
-    case D3DFMT_X8R8G8B8:
-      Pack<std::uint32_t, kXrgb8888>(&value32, 1, channels, pass, ~0u);
-      return value32;
-    case D3DFMT_R5G6B5:
-      Pack<std::uint16_t, kRgb565>(&value16, 1, channels, pass, ~0u);
-      return value16;
-    case D3DFMT_X1R5G5B5:
-      Pack<std::uint16_t, kXrgb1555>(&value16, 1, channels, pass, ~0u);
-      return value16;
-    case D3DFMT_A1R5G5B5:
-      Pack<std::uint16_t, kArgb1555>(&value16, 1, channels, pass, ~0u);
-      return value16;
-    default:
-      return 0;
-  }
+  std::uint32_t packed = 0;
+  WithTargetLayout(format, [&]<typename Pixel, TargetLayout L>() {
+    Pixel value = 0;
+    Pack<Pixel, L>(&value, 1, channels, pass, ~0u);
+    packed = value;
+  });
+  return packed;
 }
 
 }  // namespace d3dsoft

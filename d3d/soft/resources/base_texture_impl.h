@@ -84,6 +84,19 @@ class BaseTextureImpl : public TextureInterface, public TextureStorage {
     return D3D_OK;
   }
 
+  // Hands out the level `find` returns, its reference counted; a null result
+  // pointer is refused before looking, a missing level (which `find`
+  // refuses) fails.
+  template <class Find, class LevelInterface>
+  static HRESULT HandOutLevel(const char* call, LevelInterface** result, Find find) {
+    if (result == nullptr) return RefuseInvalid(call, "null result");
+    auto* found = find();
+    if (found == nullptr) return D3DERR_INVALIDCALL;
+    found->AddRef();
+    *result = found;
+    return D3D_OK;
+  }
+
   // QueryInterface for the three base identifiers and the texture's own.
   HRESULT QueryTexture(REFIID riid, REFIID ownIid, void** object) {
     if (object == nullptr) return RefuseInvalid("QueryInterface", "null result");

@@ -1,5 +1,7 @@
 #include "d3d/soft/resources/cube_texture.h"
 
+#include "d3d/soft/resources/region_checks.h"
+
 namespace d3dsoft {
 
 HRESULT CubeTexture::Create(Device& device, const TextureTraits& traits, CubeTexture** texture) {
@@ -50,12 +52,7 @@ HRESULT CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 HRESULT CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level,
                                        IDirect3DSurface9** surface) {
   const char* call = "IDirect3DCubeTexture9::GetCubeMapSurface";
-  if (surface == nullptr) return RefuseInvalid(call, "null result");
-  Surface* found = FaceLevel(face, level, call);
-  if (found == nullptr) return D3DERR_INVALIDCALL;
-  found->AddRef();
-  *surface = found;
-  return D3D_OK;
+  return HandOutLevel(call, surface, [&] { return FaceLevel(face, level, call); });
 }
 
 HRESULT CubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* lockedRect,
@@ -72,10 +69,7 @@ HRESULT CubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level) {
 HRESULT CubeTexture::AddDirtyRect(D3DCUBEMAP_FACES face, const RECT* dirtyRect) {
   const char* call = "IDirect3DCubeTexture9::AddDirtyRect";
   if (face >= kFaces) return RefuseInvalid(call, "face out of range");
-  if (dirtyRect != nullptr &&
-      (dirtyRect->left < 0 || dirtyRect->top < 0 || dirtyRect->right < dirtyRect->left ||
-       dirtyRect->bottom < dirtyRect->top || static_cast<UINT>(dirtyRect->right) > traits_.width ||
-       static_cast<UINT>(dirtyRect->bottom) > traits_.width)) {
+  if (dirtyRect != nullptr && !RectInside(*dirtyRect, traits_.width, traits_.width)) {
     return RefuseInvalid(call, "rectangle outside the face");
   }
   return D3D_OK;

@@ -2,6 +2,7 @@
 
 #include "d3d/soft/device/debug_output.h"
 #include "d3d/soft/device/device_object.h"
+#include "d3d/soft/resources/region_checks.h"
 
 namespace d3dsoft {
 
@@ -77,15 +78,10 @@ BYTE* Surface::PixelAddress(UINT x, UINT y) const {
 
 HRESULT Surface::CheckLockRect(const RECT& rect) const {
   const char* call = "IDirect3DSurface9::LockRect";
-  if (rect.left < 0 || rect.top < 0 || rect.right < rect.left || rect.bottom < rect.top ||
-      static_cast<UINT>(rect.right) > desc_.Width ||
-      static_cast<UINT>(rect.bottom) > desc_.Height) {
+  if (!RectInside(rect, desc_.Width, desc_.Height)) {
     return RefuseInvalid(call, "rectangle outside the surface");
   }
-  if (!OnBlockColumn(layout_, rect.left, desc_.Width) ||
-      !OnBlockColumn(layout_, rect.right, desc_.Width) ||
-      !OnBlockRow(layout_, rect.top, desc_.Height) ||
-      !OnBlockRow(layout_, rect.bottom, desc_.Height)) {
+  if (!RectOnBlocks(layout_, rect, desc_.Width, desc_.Height)) {
     return RefuseInvalid(call, "rectangle not on block boundaries of the format");
   }
   return D3D_OK;

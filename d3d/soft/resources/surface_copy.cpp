@@ -1,10 +1,12 @@
 #include "d3d/soft/resources/surface_copy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "d3d/format_descriptor.h"
 #include "d3d/soft/resources/surface.h"
 
 namespace d3dsoft {
@@ -17,42 +19,53 @@ struct ChannelLayout {
   int bits[4] = {};
 };
 
-ChannelLayout ChannelsOf(D3DFORMAT format) {
+// The packed formats a linear stretch blends field by field.
+constexpr bool BlendsByFields(D3DFORMAT format) {
   switch (format) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
     case D3DFMT_A8B8G8R8:
     case D3DFMT_X8B8G8R8:
-      return {4, {0, 8, 16, 24}, {8, 8, 8, 8}};
     case D3DFMT_R5G6B5:
-      return {3, {0, 5, 11}, {5, 6, 5}};
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5:
-      return {4, {0, 5, 10, 15}, {5, 5, 5, 1}};
     case D3DFMT_A4R4G4B4:
     case D3DFMT_X4R4G4B4:
-      return {4, {0, 4, 8, 12}, {4, 4, 4, 4}};
     case D3DFMT_A2R10G10B10:
     case D3DFMT_A2B10G10R10:
-      return {4, {0, 10, 20, 30}, {10, 10, 10, 2}};
     case D3DFMT_G16R16:
-      return {2, {0, 16}, {16, 16}};
     case D3DFMT_R3G3B2:
-      return {3, {0, 2, 5}, {2, 3, 3}};
     case D3DFMT_A8R3G3B2:
-      return {4, {0, 2, 5, 8}, {2, 3, 3, 8}};
     case D3DFMT_A8:
     case D3DFMT_L8:
-      return {1, {0}, {8}};
     case D3DFMT_A8L8:
-      return {2, {0, 8}, {8, 8}};
     case D3DFMT_A4L4:
-      return {2, {0, 4}, {4, 4}};
     case D3DFMT_L16:
-      return {1, {0}, {16}};
+      return true;
     default:
-      return {};
+      return false;
   }
+}
+
+// The format's fields as the format table lays them out, and the bits no
+// field covers (X) as one more channel, which blends like the others.
+constexpr ChannelLayout ChannelsOf(D3DFORMAT format) {
+  if (!BlendsByFields(format)) return {};
+  const FieldList fields = DistinctFieldsOf(format);
+  ChannelLayout layout;
+  std::uint32_t used = 0;
+  for (unsigned k = 0; k < fields.count; ++k) {
+    layout.shift[layout.count] = fields.fields[k].shift;
+    layout.bits[layout.count++] = fields.fields[k].bits;
+    used |= ((1u << fields.fields[k].bits) - 1) << fields.fields[k].shift;
+  }
+  const unsigned pixelBits = FindFormatDescriptor(format)->bits.bitsPerPixel;
+  const std::uint32_t unused = ~used & static_cast<std::uint32_t>((1ull << pixelBits) - 1);
+  if (unused != 0) {
+    layout.shift[layout.count] = std::countr_zero(unused);
+    layout.bits[layout.count++] = std::popcount(unused);
+  }
+  return layout;
 }
 
 DWORD LoadPixel(const BYTE* pixel, UINT bytes) {
@@ -171,7 +184,7 @@ void CopyBlocks(const Surface& source, const RECT& sourceRect, Surface& dest, UI
 }
 
 bool CanFilterLinearly(D3DFORMAT format) {
-  return ChannelsOf(format).count != 0;
+  return BlendsByFields(format);
 }
 
 void StretchPixels(const Surface& source, const RECT& sourceRect, Surface& dest,

@@ -1,5 +1,7 @@
 #include "d3d/soft/resources/texture.h"
 
+#include "d3d/soft/resources/region_checks.h"
+
 namespace d3dsoft {
 
 HRESULT Texture::Create(Device& device, const TextureTraits& traits, Texture** texture) {
@@ -46,12 +48,7 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 
 HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
   const char* call = "IDirect3DTexture9::GetSurfaceLevel";
-  if (surface == nullptr) return RefuseInvalid(call, "null result");
-  Surface* found = Level(level, call);
-  if (found == nullptr) return D3DERR_INVALIDCALL;
-  found->AddRef();
-  *surface = found;
-  return D3D_OK;
+  return HandOutLevel(call, surface, [&] { return Level(level, call); });
 }
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
@@ -67,10 +64,7 @@ HRESULT Texture::UnlockRect(UINT level) {
 // Every level is copied whole by UpdateTexture, so dirty regions need no
 // bookkeeping; the rectangle is still checked.
 HRESULT Texture::AddDirtyRect(const RECT* dirtyRect) {
-  if (dirtyRect != nullptr &&
-      (dirtyRect->left < 0 || dirtyRect->top < 0 || dirtyRect->right < dirtyRect->left ||
-       dirtyRect->bottom < dirtyRect->top || static_cast<UINT>(dirtyRect->right) > traits_.width ||
-       static_cast<UINT>(dirtyRect->bottom) > traits_.height)) {
+  if (dirtyRect != nullptr && !RectInside(*dirtyRect, traits_.width, traits_.height)) {
     return RefuseInvalid("IDirect3DTexture9::AddDirtyRect", "rectangle outside the texture");
   }
   return D3D_OK;

@@ -2,6 +2,7 @@
 
 #include "d3d/soft/device/debug_output.h"
 #include "d3d/soft/device/device_object.h"
+#include "d3d/soft/resources/region_checks.h"
 
 namespace d3dsoft {
 
@@ -69,14 +70,10 @@ BYTE* Volume::VoxelAddress(UINT x, UINT y, UINT z) const {
 
 HRESULT Volume::CheckLockBox(const D3DBOX& box) const {
   const char* call = "IDirect3DVolume9::LockBox";
-  if (box.Right < box.Left || box.Bottom < box.Top || box.Back < box.Front ||
-      box.Right > desc_.Width || box.Bottom > desc_.Height || box.Back > desc_.Depth) {
+  if (!BoxInside(box, desc_.Width, desc_.Height, desc_.Depth)) {
     return RefuseInvalid(call, "box outside the volume");
   }
-  if (!OnBlockColumn(layout_, box.Left, desc_.Width) ||
-      !OnBlockColumn(layout_, box.Right, desc_.Width) ||
-      !OnBlockRow(layout_, box.Top, desc_.Height) ||
-      !OnBlockRow(layout_, box.Bottom, desc_.Height)) {
+  if (!BoxOnBlocks(layout_, box, desc_.Width, desc_.Height)) {
     return RefuseInvalid(call, "box not on block boundaries of the format");
   }
   return D3D_OK;

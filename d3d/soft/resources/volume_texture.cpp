@@ -1,5 +1,7 @@
 #include "d3d/soft/resources/volume_texture.h"
 
+#include "d3d/soft/resources/region_checks.h"
+
 namespace d3dsoft {
 
 HRESULT VolumeTexture::Create(Device& device, const TextureTraits& traits,
@@ -45,12 +47,7 @@ HRESULT VolumeTexture::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) {
 
 HRESULT VolumeTexture::GetVolumeLevel(UINT level, IDirect3DVolume9** volume) {
   const char* call = "IDirect3DVolumeTexture9::GetVolumeLevel";
-  if (volume == nullptr) return RefuseInvalid(call, "null result");
-  Volume* found = Level(level, call);
-  if (found == nullptr) return D3DERR_INVALIDCALL;
-  found->AddRef();
-  *volume = found;
-  return D3D_OK;
+  return HandOutLevel(call, volume, [&] { return Level(level, call); });
 }
 
 HRESULT VolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* lockedVolume, const D3DBOX* box,
@@ -65,10 +62,7 @@ HRESULT VolumeTexture::UnlockBox(UINT level) {
 }
 
 HRESULT VolumeTexture::AddDirtyBox(const D3DBOX* dirtyBox) {
-  if (dirtyBox != nullptr &&
-      (dirtyBox->Right < dirtyBox->Left || dirtyBox->Bottom < dirtyBox->Top ||
-       dirtyBox->Back < dirtyBox->Front || dirtyBox->Right > traits_.width ||
-       dirtyBox->Bottom > traits_.height || dirtyBox->Back > traits_.depth)) {
+  if (dirtyBox != nullptr && !BoxInside(*dirtyBox, traits_.width, traits_.height, traits_.depth)) {
     return RefuseInvalid("IDirect3DVolumeTexture9::AddDirtyBox", "box outside the texture");
   }
   return D3D_OK;

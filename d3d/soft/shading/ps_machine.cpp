@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "d3d/shader_instruction_table.h"
 #include "d3d/soft/shading/ps_lane_math.h"
 #include "d3d/soft/shading/ps_span_kernel.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // Scalar instructions read the last swizzled component (a replicate swizzle
 // makes them all equal).
-constexpr int kScalarComponent = 3;
+constexpr int kScalarComponent = ScalarReadPosition;
 
 using Rows = const float* const*;
 

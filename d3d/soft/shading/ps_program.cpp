@@ -191,7 +191,7 @@ class Decoder {
     ins.sourceCount = static_cast<std::uint8_t>(sources);
     for (int k = 0; k < sources; ++k) {
       if (!ReadSource(params[1 + k], ins.src[k])) return false;
-      NoteRead(params[1 + k], ReadMaskFor(form.op, k, WriteMask(params[0])));
+      NoteRead(params[1 + k], SourceReadPositions(row.opcode, k, WriteMask(params[0])));
     }
     if (!ReadDestination(params[0], ins)) return false;
     if (form.op == PsOp::SinCos && (ins.mask & ~0x3u) != 0) return false;
@@ -268,30 +268,6 @@ class Decoder {
     program_.usesTexkill = true;
     program_.code.push_back(ins);
     return true;
-  }
-
-  // Components of source k that an instruction with write mask `mask` reads.
-  static unsigned ReadMaskFor(PsOp op, int k, unsigned mask) {
-    switch (op) {
-      case PsOp::Dp3:
-      case PsOp::Crs:
-      case PsOp::Nrm:
-        return 0x7;
-      case PsOp::Dp4:
-        return 0xF;
-      case PsOp::Dp2Add:
-        return k == 2 ? 0x1 : 0x3;
-      case PsOp::Rcp:
-      case PsOp::Rsq:
-      case PsOp::Exp:
-      case PsOp::Log:
-      case PsOp::Pow:
-        return 0x8;
-      case PsOp::SinCos:
-        return k == 0 ? 0x8 : 0xF;
-      default:
-        return mask;
-    }
   }
 
   bool ReadSource(std::uint32_t token, PsOperand& operand) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "d3d/shader_instruction_table.h"
 #include "d3d/soft/shading/ps_lane_math.h"
 
 namespace d3dsoft {
@@ -13,7 +14,7 @@ namespace d3dsoft {
 namespace {
 
 // Scalar instructions read the last swizzled component.
-constexpr int kScalarComponent = 3;
+constexpr int kScalarComponent = ScalarReadPosition;
 constexpr int kNone = -1;
 
 // The kernel's operations: each makes one row from up to six rows, except

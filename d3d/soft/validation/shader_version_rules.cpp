@@ -1,5 +1,6 @@
 #include "d3d/soft/validation/shader_version_rules.h"
 
+#include "d3d/shader_register_table.h"
 #include "d3d/shader_version_column.h"
 #include "d3d/soft/shading/shader_tokens.h"
 
@@ -7,37 +8,7 @@ namespace d3dsoft {
 
 namespace {
 
-// Register file sizes per version column; 0 means absent.
-struct RegisterRow {
-  int type;
-  const char* vertexPrefix;
-  const char* pixelPrefix;
-  std::uint32_t counts[VersionColumnCount];
-};
-
 using namespace shader_tokens;
-
-constexpr RegisterRow kRegisters[] = {
-    {kTemp, "r", "r", {12, 12, 32, 32, 32, 32, 2, 2, 2, 6, 12, 32, 32, 32, 32}},
-    {kInput, "v", "v", {16, 16, 16, 16, 16, 16, 2, 2, 2, 2, 2, 2, 2, 10, 14}},
-    {kConst, "c", "c", {2048, 2048, 2048, 2048, 2048, 2048, 8, 8, 8, 8, 32, 32, 2048, 224, 2048}},
-    {kConst2, "c", "c", {2048, 2048, 2048, 2048, 2048, 2048, 0, 0, 0, 0, 0, 0, 2048, 0, 2048}},
-    {kConst3, "c", "c", {2048, 2048, 2048, 2048, 2048, 2048, 0, 0, 0, 0, 0, 0, 2048, 0, 2048}},
-    {kConst4, "c", "c", {2048, 2048, 2048, 2048, 2048, 2048, 0, 0, 0, 0, 0, 0, 2048, 0, 2048}},
-    {kAddrOrTexture, "a", "t", {1, 1, 1, 1, 1, 1, 4, 4, 4, 6, 8, 8, 8, 0, 0}},
-    {kRastOut, "oPos", "", {3, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {kAttrOut, "oD", "", {2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {kTexCrdOut, "oT", "", {8, 8, 8, 8, 12, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {kConstInt, "i", "i", {0, 16, 16, 2048, 16, 2048, 0, 0, 0, 0, 0, 16, 2048, 16, 2048}},
-    {kColorOut, "", "oC", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4}},
-    {kDepthOut, "", "oDepth", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
-    {kSampler, "s", "s", {0, 0, 0, 0, 4, 4, 0, 0, 0, 0, 16, 16, 16, 16, 16}},
-    {kConstBool, "b", "b", {0, 16, 16, 2048, 16, 2048, 0, 0, 0, 0, 16, 16, 2048, 16, 2048}},
-    {kLoop, "aL", "aL", {0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
-    {kMiscType, "", "vMisc", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}},
-    {kLabel, "l", "l", {0, 16, 16, 2048, 2048, 2048, 0, 0, 0, 0, 0, 16, 2048, 2048, 2048}},
-    {kPredicate, "p", "p", {0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
-};
 
 bool Readable(int column, int type) {
   switch (type) {
@@ -95,13 +66,9 @@ bool NeedsDeclarations(int column) {
 }
 
 RegisterRule FindRegisterRule(int column, int registerType) {
-  for (const RegisterRow& row : kRegisters) {
-    if (row.type != registerType) continue;
-    const char* prefix = IsPixelColumn(column) ? row.pixelPrefix : row.vertexPrefix;
-    return {prefix, row.counts[column], Readable(column, registerType),
-            Writable(column, registerType), Declared(column, registerType)};
-  }
-  return {"", 0, false, false, false};
+  return {RegisterPrefixIn(column, registerType), RegisterCountIn(column, registerType),
+          Readable(column, registerType), Writable(column, registerType),
+          Declared(column, registerType)};
 }
 
 InstructionLimits FindInstructionLimits(int column) {

@@ -18,40 +18,6 @@ namespace {
 
 constexpr DWORD kSeverityError = 2;
 
-// Source positions an instruction reads, by source index: the components
-// whose swizzle selection must name written temporaries.
-unsigned ReadPositions(std::uint32_t opcode, int source, unsigned destMask) {
-  switch (opcode & D3DSI_OPCODE_MASK) {
-    case D3DSIO_DP3:
-    case D3DSIO_M3x3:
-    case D3DSIO_M3x2:
-    case D3DSIO_CRS:
-    case D3DSIO_NRM:
-      return 0x7;
-    case D3DSIO_DP4:
-    case D3DSIO_M4x4:
-    case D3DSIO_M4x3:
-    case D3DSIO_M3x4:
-      return 0xF;
-    case D3DSIO_DP2ADD:
-      return source == 2 ? 0x8 : 0x3;
-    case D3DSIO_RCP:
-    case D3DSIO_RSQ:
-    case D3DSIO_EXP:
-    case D3DSIO_LOG:
-    case D3DSIO_POW:
-    case D3DSIO_EXPP:
-    case D3DSIO_LOGP:
-      return 0x8;  // scalar ops
-    case D3DSIO_SINCOS:
-      return source == 0 ? 0x8 : 0xF;
-    case D3DSIO_TEX:  // texld reads .xy, texldp and texldb .xyw
-      return source == 0 ? ((opcode >> 16) ? 0xB : 0x3) : 0x0;
-    default:
-      return destMask == 0 ? 0xF : destMask;
-  }
-}
-
 // The name findings give an opcode: its first mnemonic, whatever the version.
 const char* FindingName(std::uint32_t opcode) {
   return FindFirstInstructionOfOpcode(opcode)->mnemonic;
@@ -251,7 +217,7 @@ void SoftShaderValidator::CheckOperands(Cursor& cursor, std::uint32_t opcode, Op
   if (destAt < cursor.count) destMask = WriteMask(cursor.tokens[destAt]);
   if (predicated) CheckPredicate(cursor);
   const int sources = static_cast<char>(shape) - static_cast<char>(OperandShape::Dest);
-  for (int s = 0; s < sources; ++s) CheckSource(cursor, ReadPositions(opcode, s, destMask));
+  for (int s = 0; s < sources; ++s) CheckSource(cursor, SourceReadPositions(opcode, s, destMask));
 }
 
 void SoftShaderValidator::CheckDeclaration(Cursor& cursor) {
