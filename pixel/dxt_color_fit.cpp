@@ -100,11 +100,8 @@ DxtColorLines MakeColorLines(DxtLaneInts threeColors) {
   lines.last = Select(threeColors, Broadcast(2.0f), Broadcast(3.0f));
   lines.firstEntry = threeColors & kThreeColorEntries;
   for (int k = 0; k < 4; ++k) {
-    const int three = k < 3 ? k : 2;
-    lines.weight0[k] =
-        Select(threeColors, Broadcast(kThreeColorWeight0[three]), Broadcast(kFourColorWeight0[k]));
-    lines.weight1[k] =
-        Select(threeColors, Broadcast(kThreeColorWeight1[three]), Broadcast(kFourColorWeight1[k]));
+    lines.weight0[k] = LookUp(lines.firstEntry + k, kColorLineWeight0);
+    lines.weight1[k] = LookUp(lines.firstEntry + k, kColorLineWeight1);
   }
   return lines;
 }

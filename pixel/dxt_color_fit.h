@@ -7,9 +7,9 @@
 // (endpoint 0, endpoint 1) for each point.
 struct DxtColorLines {
   DxtLaneInts threeColors;  // -1 in the lanes of three-colour blocks
+  DxtLaneInts firstEntry;   // of each lane's line in the colour line tables
   DxtLanes last;            // position of the last point
   DxtLanes weight0[4], weight1[4];
-  DxtLaneInts firstEntry;  // of each lane's line in kColorLineWeight0 and kColorLineWeight1
 };
 
 DxtColorLines MakeColorLines(DxtLaneInts threeColors);

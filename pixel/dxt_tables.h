@@ -23,12 +23,8 @@ inline constexpr float kDxtOne255th = 0.003921569f;
 
 // Weights of (endpoint 0, endpoint 1) for each point along a fitted line, and the index a
 // texel stores for the point at each position (the endpoints themselves are indices 0 and 1).
-inline constexpr float kFourColorWeight0[4] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0.0f};
-inline constexpr float kFourColorWeight1[4] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
-inline constexpr float kThreeColorWeight0[3] = {1.0f, 0.5f, 0.0f};
-inline constexpr float kThreeColorWeight1[3] = {0.0f, 0.5f, 1.0f};
-// Both colour lines in one table for whole-vector lookups: four colours from entry 0,
-// three from entry 4.
+// Tables of eight entries, for whole-vector lookups. The colour lines share one: four colours
+// from entry 0, three from entry 4.
 inline constexpr int32_t kThreeColorEntries = 4;
 inline constexpr float kColorLineWeight0[8] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0.0f,
                                                1.0f, 0.5f,        0.0f,        0.0f};
@@ -36,7 +32,7 @@ inline constexpr float kColorLineWeight1[8] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1
                                                0.0f, 0.5f,        1.0f,        1.0f};
 inline constexpr int32_t kColorLineIndex[8] = {0, 2, 3, 1, 0, 2, 1, 1};
 
-// The alpha lines, padded to eight entries for whole-vector lookups.
+// The alpha lines, the six-alpha one padded to eight entries.
 inline constexpr float kEightAlphaWeight0[8] = {1.0f,        6.0f / 7.0f, 5.0f / 7.0f, 4.0f / 7.0f,
                                                 3.0f / 7.0f, 2.0f / 7.0f, 1.0f / 7.0f, 0.0f};
 inline constexpr float kEightAlphaWeight1[8] = {0.0f,        1.0f / 7.0f, 2.0f / 7.0f, 3.0f / 7.0f,
