@@ -13,7 +13,7 @@ namespace {
 
 class ConstantTextures : public d3dsoft::PsTextureSource {
  public:
-  void Sample(unsigned, const float* const coord[4], int count, float, const float*,
+  void Sample(unsigned, const float* const coord[4], int count, float, const float*, bool,
               d3dsoft::PsVector& out) const override {
     for (int k = 0; k < 4; ++k) {
       for (int i = 0; i < count; ++i) out.c[k][i] = coord[k][i] * 0.5f;

@@ -51,7 +51,7 @@ Tokens Program(const std::vector<Tokens>& body) {
 // Texture lookups return the coordinate itself, so texld is visible.
 class EchoTextures : public PsTextureSource {
  public:
-  void Sample(unsigned, const float* const coord[4], int count, float, const float*,
+  void Sample(unsigned, const float* const coord[4], int count, float, const float*, bool,
               PsVector& out) const override {
     for (int i = 0; i < count; ++i) {
       out.c[0][i] = coord[0][i];
@@ -222,7 +222,7 @@ TEST(PixelShader, GreyLevelsAtTheThresholds) {
 // and noise, in steps of 1/255 as 8-bit textures give them.
 class PhotoTextures : public PsTextureSource {
  public:
-  void Sample(unsigned sampler, const float* const coord[4], int count, float, const float*,
+  void Sample(unsigned sampler, const float* const coord[4], int count, float, const float*, bool,
               PsVector& out) const override {
     for (int i = 0; i < count; ++i) {
       const auto texel = [](float c) {

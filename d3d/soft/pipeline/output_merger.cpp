@@ -35,9 +35,11 @@ constexpr std::uint32_t Max(int bits) {
   return (1u << bits) - 1;
 }
 
-// Clamps to [0, 1]; NaN becomes 0.
+// Clamps to [0, 1]; NaN becomes 0. Written as a maximum then a minimum,
+// which the compiler turns into one vector instruction each.
 float Saturate(float v) {
-  return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+  const float above = v > 0.0f ? v : 0.0f;
+  return above < 1.0f ? above : 1.0f;
 }
 
 // A saturated channel scaled to its maximum, rounded. The value is in
@@ -198,7 +200,9 @@ bool BlendsBySourceAlphaOnly(const DrawState& state) {
 // That blend onto a 32-bit target, one pixel at a time in a single pass: the
 // same operations in the same order as saturating, unpacking, blending and
 // packing over whole rows, which cost more than the work for short spans.
-template <TargetLayout L>
+// kOneRow: every channel reads the alpha row (a grey shader output), so the
+// source term is the same for all four and is computed once.
+template <TargetLayout L, bool kOneRow>
 void BlendBySourceAlpha(const DrawState& state, std::uint32_t* row, int count,
                         const float* const color[4], const float* alive) {
   const std::uint32_t writeBits = WriteBits(L, state.colorWriteMask);
@@ -207,12 +211,14 @@ void BlendBySourceAlpha(const DrawState& state, std::uint32_t* row, int count,
     const std::uint32_t old = row[i];
     const float alpha = Saturate(color[3][i]);
     const float inverse = 1.0f - alpha;
+    const float alphaTerm = alpha * alpha;
     std::uint32_t value = 0;
     for (int k = 0; k < 4; ++k) {
-      const float source = k == 3 ? alpha : Saturate(color[k][i]);
       const float target =
           L.bits[k] ? static_cast<float>((old >> L.shift[k]) & Max(8)) * scale : 1.0f;
-      const float blended = Saturate(source * alpha + target * inverse);
+      float sourceTerm = alphaTerm;
+      if (!kOneRow && k != 3) sourceTerm = Saturate(color[k][i]) * alpha;
+      const float blended = Saturate(sourceTerm + target * inverse);
       // An absent alpha channel is written as opaque.
       const float scaled = (L.bits[k] ? blended : 1.0f) * static_cast<float>(Max(8));
       value |= ToChannel(scaled) << L.shift[k];
@@ -223,24 +229,29 @@ void BlendBySourceAlpha(const DrawState& state, std::uint32_t* row, int count,
 }
 
 template <typename Pixel, TargetLayout L>
-void MergeTyped(const DrawState& state, int x, int y, int count, float* const color[4],
+void MergeTyped(const DrawState& state, int x, int y, int count, const float* const color[4],
                 const float* alive, const float* z) {
   auto* row = reinterpret_cast<Pixel*>(state.target.bits +
                                        static_cast<std::size_t>(y) * state.target.pitch) +
               x;
   if constexpr (sizeof(Pixel) == 4) {
-    if (BlendsBySourceAlphaOnly(state))
-      return BlendBySourceAlpha<L>(state, row, count, color, alive);
+    if (BlendsBySourceAlphaOnly(state)) {
+      const bool oneRow = color[0] == color[3] && color[1] == color[3] && color[2] == color[3];
+      if (oneRow) return BlendBySourceAlpha<L, true>(state, row, count, color, alive);
+      return BlendBySourceAlpha<L, false>(state, row, count, color, alive);
+    }
   }
   alignas(64) float pass[kMaxSpan];
   std::copy_n(alive, count, pass);
+  alignas(64) float saturated[4][kMaxSpan];
+  float* const source[4] = {saturated[0], saturated[1], saturated[2], saturated[3]};
   for (int k = 0; k < 4; ++k) {
-    for (int i = 0; i < count; ++i) color[k][i] = Saturate(color[k][i]);
+    for (int i = 0; i < count; ++i) source[k][i] = Saturate(color[k][i]);
   }
   if (state.alphaTest) {
     const std::uint32_t reference = state.alphaRef & 0xFF;
     for (int i = 0; i < count; ++i) {
-      const auto alpha = static_cast<std::uint32_t>(color[3][i] * 255.0f + 0.5f);
+      const auto alpha = static_cast<std::uint32_t>(source[3][i] * 255.0f + 0.5f);
       if (!PassesComparison(state.alphaFunc, alpha, reference)) pass[i] = 0.0f;
     }
   }
@@ -249,9 +260,9 @@ void MergeTyped(const DrawState& state, int x, int y, int count, float* const co
     alignas(64) float dst[4][kMaxSpan];
     float* const dstRows[4] = {dst[0], dst[1], dst[2], dst[3]};
     Unpack<Pixel, L>(row, count, dstRows);
-    Blend(state, color, dstRows, count);
+    Blend(state, source, dstRows, count);
   }
-  Pack<Pixel, L>(row, count, color, pass, WriteBits(L, state.colorWriteMask));
+  Pack<Pixel, L>(row, count, source, pass, WriteBits(L, state.colorWriteMask));
 }
 
 // Calls visit.operator()<Pixel, Layout>() for a render target format; does
@@ -276,7 +287,7 @@ void WithTargetLayout(D3DFORMAT format, Visit&& visit) {
 
 }  // namespace
 
-void MergeSpan(const DrawState& state, int x, int y, int count, float* const color[4],
+void MergeSpan(const DrawState& state, int x, int y, int count, const float* const color[4],
                const float* alive, const float* z) {
   WithTargetLayout(state.target.format, [&]<typename Pixel, TargetLayout L>() {
     MergeTyped<Pixel, L>(state, x, y, count, color, alive, z);

@@ -115,7 +115,7 @@ void PixelStage::RunShader(int x, int y, int count) {
   if (program.colorSlot[1] >= 0)
     FillVector(machine_.Varying(program.colorSlot[1]), count, 0, 0, 0, 0);
   machine_.Run(*this, count);
-  float* rows[4];
+  const float* rows[4];
   if (program.colorOutSlot >= 0) {
     for (int k = 0; k < 4; ++k) rows[k] = machine_.ColorOutput(k);
   } else {
@@ -140,10 +140,10 @@ void PixelStage::RunFixedFunction(int x, int y, int count) {
 }
 
 void PixelStage::Sample(unsigned sampler, const float* const coord[4], int count, float lodBias,
-                        const float* ddy, PsVector& out) const {
+                        const float* ddy, bool readsAlpha, PsVector& out) const {
   float* rows[4] = {out.c[0], out.c[1], out.c[2], out.c[3]};
   SampleTexture(state_.textures[sampler], state_.samplers[sampler], coord[0], coord[1], count,
-                lodBias, ddy, rows);
+                lodBias, ddy, rows, readsAlpha);
 }
 
 }  // namespace d3dsoft

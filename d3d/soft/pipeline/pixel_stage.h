@@ -24,7 +24,7 @@ class PixelStage : private PsTextureSource {
   void RunShader(int x, int y, int count);
   void RunFixedFunction(int x, int y, int count);
   void Sample(unsigned sampler, const float* const coord[4], int count, float lodBias,
-              const float* ddy, PsVector& out) const override;
+              const float* ddy, bool readsAlpha, PsVector& out) const override;
 
   const DrawState& state_;
   PsMachine machine_;

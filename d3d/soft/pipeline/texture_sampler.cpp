@@ -150,21 +150,27 @@ class LevelReader {
   bool ReadsRows() const { return fast_; }
 
   // Bilinear blend of `count` samples, each between columns x0[i] and
-  // x0[i] + 1 of rows y0 and y1: the same arithmetic as the texel-by-texel
-  // path, in one pass that the compiler vectorises.
-  void BlendRows(const int* x0, int y0, int y1, const float* fx, const float* fy, int count,
-                 float* const out[4]) const {
+  // x0[i] + 1 of rows y0 and y1, weighted fx[i] and rowWeight(i): the same
+  // arithmetic as the texel-by-texel path, in one pass that the compiler
+  // vectorises.
+  // Alpha is left out when nobody reads it.
+  template <typename RowWeight>
+  void BlendRows(const int* x0, int y0, int y1, const float* fx, RowWeight rowWeight, int count,
+                 float* const out[4], bool readsAlpha) const {
     const std::uint32_t* top = RowAt(y0);
     const std::uint32_t* bottom = RowAt(y1);
+    const bool blendsAlpha = readsAlpha && !opaque_;
     if (Consecutive(x0, count)) {
       // A texture drawn at its own size: the columns follow each other, and
       // plain vector loads replace gathers.
       const int first = x0[0];
       const auto column = [first](int i) { return first + i; };
-      BlendTaps(top, bottom, column, fx, fy, count, out);
+      if (blendsAlpha) return BlendTaps<4>(top, bottom, column, fx, rowWeight, count, out);
+      BlendTaps<3>(top, bottom, column, fx, rowWeight, count, out);
     } else {
       const auto column = [x0](int i) { return x0[i]; };
-      BlendTaps(top, bottom, column, fx, fy, count, out);
+      if (blendsAlpha) return BlendTaps<4>(top, bottom, column, fx, rowWeight, count, out);
+      BlendTaps<3>(top, bottom, column, fx, rowWeight, count, out);
     }
     if (opaque_) std::fill_n(out[3], count, 1.0f);  // an X8R8G8B8 texture reads as opaque
   }
@@ -179,17 +185,18 @@ class LevelReader {
     return apart == 0;
   }
 
-  // Columns of the i-th sample's left taps from `column(i)`.
-  template <typename Column>
+  // Columns of the i-th sample's left taps from `column(i)`; the first
+  // kChannels of red, green, blue and alpha.
+  template <int kChannels, typename Column, typename RowWeight>
   static void BlendTaps(const std::uint32_t* top, const std::uint32_t* bottom, Column column,
-                        const float* fx, const float* fy, int count, float* const out[4]) {
+                        const float* fx, RowWeight rowWeight, int count, float* const out[4]) {
     constexpr float kScale = 1.0f / 255.0f;
     constexpr int kShift[4] = {16, 8, 0, 24};
     for (int i = 0; i < count; ++i) {
       const int x = column(i);
       const std::uint32_t a = top[x], b = top[x + 1];
       const std::uint32_t c = bottom[x], d = bottom[x + 1];
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < kChannels; ++k) {
         const int shift = kShift[k];
         const float ta = static_cast<float>((a >> shift) & 0xFF) * kScale;
         const float tb = static_cast<float>((b >> shift) & 0xFF) * kScale;
@@ -197,7 +204,7 @@ class LevelReader {
         const float td = static_cast<float>((d >> shift) & 0xFF) * kScale;
         const float upper = ta + (tb - ta) * fx[i];
         const float lower = tc + (td - tc) * fx[i];
-        out[k][i] = upper + (lower - upper) * fy[i];
+        out[k][i] = upper + (lower - upper) * rowWeight(i);
       }
     }
   }
@@ -233,10 +240,27 @@ struct LinearTaps {
   alignas(64) float fx[kChunk], fy[kChunk];
 };
 
-void LinearTapsOf(const LevelReader& reader, const float* u, const float* v, int count,
-                  LinearTaps& taps) {
-  reader.ColumnTaps(u, count, taps.x0, taps.x1, taps.fx);
-  reader.RowTaps(v, count, taps.y0, taps.y1, taps.fy);
+// Whether every value of `row` has the bits of the first.
+bool AllSame(const float* row, int count) {
+  std::uint32_t first;
+  std::memcpy(&first, row, 4);
+  std::uint32_t differ = 0;
+  for (int i = 0; i < count; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, row + i, 4);
+    differ |= bits ^ first;
+  }
+  return differ == 0;
+}
+
+// Whether every sample reads a column and the next one, none of them a
+// border texel. Any difference, or a sign bit, leaves a bit set.
+bool OnNeighbourColumns(const LinearTaps& taps, int count) {
+  int mismatch = 0;
+  for (int i = 0; i < count; ++i) {
+    mismatch |= (taps.x0[i] & INT_MIN) | (taps.x1[i] ^ (taps.x0[i] + 1));
+  }
+  return mismatch == 0;
 }
 
 // Whether every sample reads two neighbouring texels of the same two rows:
@@ -244,13 +268,9 @@ void LinearTapsOf(const LevelReader& reader, const float* u, const float* v, int
 bool OnTwoRows(const LinearTaps& taps, int count) {
   const int y0 = taps.y0[0];
   const int y1 = taps.y1[0];
-  // Any difference, or the sign bit of a border column, leaves a bit set.
   int mismatch = (y0 | y1) & INT_MIN;
-  for (int i = 0; i < count; ++i) {
-    mismatch |= (taps.y0[i] ^ y0) | (taps.y1[i] ^ y1) | (taps.x0[i] & INT_MIN) |
-                (taps.x1[i] ^ (taps.x0[i] + 1));
-  }
-  return mismatch == 0;
+  for (int i = 0; i < count; ++i) mismatch |= (taps.y0[i] ^ y0) | (taps.y1[i] ^ y1);
+  return mismatch == 0 && OnNeighbourColumns(taps, count);
 }
 
 void SampleLinearTaps(const LevelReader& reader, const LinearTaps& taps, int count,
@@ -266,15 +286,39 @@ void SampleLinearTaps(const LevelReader& reader, const LinearTaps& taps, int cou
   }
 }
 
+// A span along a row of a screen-aligned quad has one v: its row taps are
+// found once and, when its columns allow, blended with one row weight.
+bool SampleOneRowSpan(const LevelReader& reader, const float* v, int count, LinearTaps& taps,
+                      float* const out[4], bool readsAlpha) {
+  int y0 = 0, y1 = 0;
+  float fy = 0.0f;
+  reader.RowTaps(v, 1, &y0, &y1, &fy);
+  if (reader.ReadsRows() && y0 >= 0 && y1 >= 0 && OnNeighbourColumns(taps, count)) {
+    reader.BlendRows(taps.x0, y0, y1, taps.fx, [fy](int) { return fy; }, count, out, readsAlpha);
+    return true;
+  }
+  std::fill_n(taps.y0, count, y0);
+  std::fill_n(taps.y1, count, y1);
+  std::fill_n(taps.fy, count, fy);
+  return false;
+}
+
 void SampleLinear(const LevelReader& reader, const float* u, const float* v, int count,
-                  float* const out[4]) {
+                  float* const out[4], bool readsAlpha) {
   LinearTaps taps;
   for (int start = 0; start < count; start += kChunk) {
     const int n = std::min(kChunk, count - start);
     float* const chunkOut[4] = {out[0] + start, out[1] + start, out[2] + start, out[3] + start};
-    LinearTapsOf(reader, u + start, v + start, n, taps);
+    reader.ColumnTaps(u + start, n, taps.x0, taps.x1, taps.fx);
+    if (AllSame(v + start, n)) {
+      if (SampleOneRowSpan(reader, v + start, n, taps, chunkOut, readsAlpha)) continue;
+    } else {
+      reader.RowTaps(v + start, n, taps.y0, taps.y1, taps.fy);
+    }
     if (reader.ReadsRows() && OnTwoRows(taps, n)) {
-      reader.BlendRows(taps.x0, taps.y0[0], taps.y1[0], taps.fx, taps.fy, n, chunkOut);
+      const float* fy = taps.fy;
+      reader.BlendRows(taps.x0, taps.y0[0], taps.y1[0], taps.fx, [fy](int i) { return fy[i]; },
+                       n, chunkOut, readsAlpha);
     } else {
       SampleLinearTaps(reader, taps, n, chunkOut);
     }
@@ -282,12 +326,13 @@ void SampleLinear(const LevelReader& reader, const float* u, const float* v, int
 }
 
 void SampleLevel(const TextureView& texture, int level, DWORD filter, const SamplerSetup& s,
-                 const float* u, const float* v, int count, float* const out[4]) {
+                 const float* u, const float* v, int count, float* const out[4],
+                 bool readsAlpha = true) {
   const LevelReader reader(texture, texture.levels[static_cast<std::size_t>(level)], s);
   if (filter == kFilterPoint) {
     SamplePoint(reader, u, v, count, out);
   } else {
-    SampleLinear(reader, u, v, count, out);
+    SampleLinear(reader, u, v, count, out, readsAlpha);
   }
 }
 
@@ -307,8 +352,8 @@ float LevelOfDetail(const TextureLevelView& base, const float* u, const float* v
 }  // namespace
 
 void SampleTexture(const TextureView* texture, const SamplerSetup& sampler, const float* u,
-                   const float* v, int count, float lodBias, const float* ddy,
-                   float* const out[4]) {
+                   const float* v, int count, float lodBias, const float* ddy, float* const out[4],
+                   bool readsAlpha) {
   if (texture == nullptr || texture->fetch == nullptr || texture->levelCount == 0) {
     for (int k = 0; k < 4; ++k) std::fill_n(out[k], count, k == 3 ? 1.0f : 0.0f);
     return;
@@ -316,7 +361,7 @@ void SampleTexture(const TextureView* texture, const SamplerSetup& sampler, cons
   const int base = std::min(static_cast<int>(sampler.maxMipLevel), texture->levelCount - 1);
   const bool filtersDiffer = sampler.minFilter != sampler.magFilter;
   if (sampler.mipFilter == 0 && !filtersDiffer && lodBias == 0.0f) {
-    return SampleLevel(*texture, base, sampler.magFilter, sampler, u, v, count, out);
+    return SampleLevel(*texture, base, sampler.magFilter, sampler, u, v, count, out, readsAlpha);
   }
   const float lod =
       LevelOfDetail(texture->levels[static_cast<std::size_t>(base)], u, v, count, ddy) + lodBias +

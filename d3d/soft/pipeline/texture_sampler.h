@@ -42,8 +42,10 @@ struct SamplerSetup {
 // Samples `count` texels at (u[i], v[i]) into out[channel][i]. A texture
 // without texels (none bound, or a format the sampler cannot read) reads
 // (0, 0, 0, 1). ddy, when given, is the row-to-row change of (u, v); the
-// change along the span stands in for it otherwise.
+// change along the span stands in for it otherwise. Without readsAlpha, out[3]
+// may be left unwritten.
 void SampleTexture(const TextureView* texture, const SamplerSetup& sampler, const float* u,
-                   const float* v, int count, float lodBias, const float* ddy, float* const out[4]);
+                   const float* v, int count, float lodBias, const float* ddy, float* const out[4],
+                   bool readsAlpha = true);
 
 }  // namespace d3dsoft

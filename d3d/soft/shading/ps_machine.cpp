@@ -169,6 +169,7 @@ void PsMachine::Prepare(const PsProgram& program, const float (*constants)[4], b
   for (const PsInstruction& ins : program.code) aliased_.push_back(Aliased(ins) ? 1 : 0);
   if (!interpretOnly && !kernel_) kernel_ = std::make_unique<PsSpanKernel>();
   compiled_ = !interpretOnly && kernel_->Compile(program, uniform_, varying_, ddy_);
+  std::fill_n(alive_, kPsLanes, 1.0f);
 }
 
 // A constant source with a modifier reads the same in every run: it is
@@ -193,18 +194,11 @@ void PsMachine::FoldUniformModifiers() {
 
 void PsMachine::Run(const PsTextureSource& textures, int count) {
   count = std::clamp(count, 0, kPsLanes);
-  std::fill_n(alive_, kPsLanes, 1.0f);
   if (compiled_) {
-    kernel_->Run(textures, count);
-    if (program_->colorOutSlot < 0) return;
-    // Output rows may be shared between components or be inputs; the
-    // caller gets rows of its own.
-    for (int k = 0; k < 4; ++k) {
-      std::memcpy(output_.c[k], kernel_->Output(k),
-                  sizeof(float) * static_cast<std::size_t>(count));
-    }
+    kernel_->Run(textures, count);  // compiled programs cancel no pixel
     return;
   }
+  std::fill_n(alive_, kPsLanes, 1.0f);
   for (int slot : program_->zeroedSlots) {
     std::memset(varying_[static_cast<std::size_t>(slot)].c, 0, sizeof(PsVector::c));
   }
@@ -213,8 +207,8 @@ void PsMachine::Run(const PsTextureSource& textures, int count) {
   }
 }
 
-float* PsMachine::ColorOutput(int k) {
-  if (compiled_) return output_.c[k];
+const float* PsMachine::ColorOutput(int k) const {
+  if (compiled_) return kernel_->Output(k);
   return varying_[static_cast<std::size_t>(program_->colorOutSlot)].c[k];
 }
 
@@ -383,9 +377,11 @@ void PsMachine::Sample(const PsInstruction& ins, const float* const src[4],
   const float* ddy = plainTexcoord ? ddy_[from.slot].data() : nullptr;
   // A full write samples straight into the target; Execute has sent it to
   // result_ if the coordinates live there.
-  if (ins.mask == 0xF) return textures.Sample(ins.sampler, coord, count, lodBias, ddy, target);
+  if (ins.mask == 0xF) {
+    return textures.Sample(ins.sampler, coord, count, lodBias, ddy, true, target);
+  }
   PsVector& texel = modified_[2];
-  textures.Sample(ins.sampler, coord, count, lodBias, ddy, texel);
+  textures.Sample(ins.sampler, coord, count, lodBias, ddy, true, texel);
   for (int k = 0; k < 4; ++k) {
     if (ins.mask & (1u << k)) Copy(target.c[k], texel.c[k], count);
   }

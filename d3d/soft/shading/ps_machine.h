@@ -20,11 +20,12 @@ struct alignas(64) PsVector {
 // Texture lookups of texld. The sampler reads coord[0..2] for count lanes and
 // writes the texel colour into out. ddy, when not null, is the change of the
 // (u, v) coordinate from one row to the next; otherwise the sampler estimates
-// it from the change along the span.
+// it from the change along the span. When nothing reads the texel's alpha
+// (readsAlpha false), the sampler may leave out.c[3] unwritten.
 class PsTextureSource {
  public:
   virtual void Sample(unsigned sampler, const float* const coord[4], int count, float lodBias,
-                      const float* ddy, PsVector& out) const = 0;
+                      const float* ddy, bool readsAlpha, PsVector& out) const = 0;
 
  protected:
   ~PsTextureSource() = default;
@@ -55,9 +56,8 @@ class PsMachine {
 
   void Run(const PsTextureSource& textures, int count);
 
-  // Component k of the colour output after Run, in a row the caller may
-  // change.
-  float* ColorOutput(int k);
+  // Component k of the colour output after Run; components may share a row.
+  const float* ColorOutput(int k) const;
 
  private:
   void FoldUniformModifiers();
@@ -72,7 +72,6 @@ class PsMachine {
   const PsProgram* program_ = nullptr;
   std::unique_ptr<PsSpanKernel> kernel_;
   bool compiled_ = false;
-  PsVector output_;  // the kernel's colour output, copied
   std::vector<PsVector> varying_;
   std::vector<PsVector> uniform_;
   // Constant sources with a modifier, swizzled and modified at Prepare;

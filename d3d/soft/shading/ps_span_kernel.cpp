@@ -97,11 +97,12 @@ constexpr int SourceCountOf(Work work) {
 }
 
 // One loop over the lanes, the operation fixed at compile time so that it
-// vectorises.
-template <Work W>
+// vectorises; a whole row of lanes, the common case, has a fixed count.
+template <Work W, int kCount>
 void Lanes(float* out, int count, const std::array<const float*, 8>& in) {
   constexpr int kSources = SourceCountOf(W);
-  for (int i = 0; i < count; ++i) {
+  const int lanes = kCount > 0 ? kCount : count;
+  for (int i = 0; i < lanes; ++i) {
     float lane[kSources];
     for (int s = 0; s < kSources; ++s) lane[s] = in[static_cast<std::size_t>(s)][i];
     out[i] = Apply<W>(lane);
@@ -164,7 +165,8 @@ float Evaluate(Work work, const float* x) {
 }
 
 void RunWork(Work work, float* out, int count, const std::array<const float*, 8>& in) {
-  Dispatch(work, [&]<Work W>() { Lanes<W>(out, count, in); });
+  if (count == kPsLanes) return Dispatch(work, [&]<Work W>() { Lanes<W, kPsLanes>(out, count, in); });
+  Dispatch(work, [&]<Work W>() { Lanes<W, 0>(out, count, in); });
 }
 
 Work WorkOfModifier(PsModifier modifier) {
@@ -187,6 +189,10 @@ struct PsSpanKernel::Step {
   std::uint8_t sampler = 0;
   const float* ddy = nullptr;
   PsVector* sample = nullptr;
+  bool readsAlpha = true;  // Sample: whether any later work reads the texel's alpha
+  // The rows of dest and src, found once the program is compiled.
+  float* out = nullptr;
+  std::array<const float*, 8> in{};
 };
 
 // Follows the program one instruction at a time, giving each distinct value
@@ -382,6 +388,7 @@ bool PsSpanKernel::Compile(const PsProgram& program, const std::vector<PsVector>
   rows_.clear();
   computed_.clear();
   samples_.clear();
+  std::fill(std::begin(output_), std::end(output_), kNone);
   Builder builder{*this, program, uniforms, ddy, {}, {}, {}, {}, {}};
   builder.regs.assign(varying.size(), {kNone, kNone, kNone, kNone});
   const auto input = [&](int slot) {
@@ -405,20 +412,30 @@ bool PsSpanKernel::Compile(const PsProgram& program, const std::vector<PsVector>
       if (output_[k] == kNone) return false;
     }
   }
+  for (Step& step : steps_) {
+    step.out = rows_[static_cast<std::size_t>(step.dest)];
+    for (std::size_t s = 0; s < step.in.size(); ++s) {
+      if (step.src[s] != kNone) step.in[s] = rows_[static_cast<std::size_t>(step.src[s])];
+    }
+    if (step.work == Work::Sample) step.readsAlpha = Reads(step.dest + 3);
+  }
   return true;
+}
+
+bool PsSpanKernel::Reads(int number) const {
+  if (std::find(std::begin(output_), std::end(output_), number) != std::end(output_)) return true;
+  return std::any_of(steps_.begin(), steps_.end(), [number](const Step& step) {
+    return std::find(step.src.begin(), step.src.end(), number) != step.src.end();
+  });
 }
 
 void PsSpanKernel::Run(const PsTextureSource& textures, int count) {
   for (const Step& step : steps_) {
-    std::array<const float*, 8> in{};
-    for (std::size_t s = 0; s < in.size(); ++s) {
-      if (step.src[s] != kNone) in[s] = rows_[static_cast<std::size_t>(step.src[s])];
-    }
     if (step.work == Work::Sample) {
-      const float* const coord[4] = {in[0], in[1], in[2], in[3]};
-      textures.Sample(step.sampler, coord, count, 0.0f, step.ddy, *step.sample);
+      const float* const coord[4] = {step.in[0], step.in[1], step.in[2], step.in[3]};
+      textures.Sample(step.sampler, coord, count, 0.0f, step.ddy, step.readsAlpha, *step.sample);
     } else {
-      RunWork(step.work, rows_[static_cast<std::size_t>(step.dest)], count, in);
+      RunWork(step.work, step.out, count, step.in);
     }
   }
 }

@@ -39,6 +39,9 @@ class PsSpanKernel {
   struct Step;
   struct Builder;
 
+  // Whether a step or the output reads value `number`.
+  bool Reads(int number) const;
+
   struct alignas(64) Row {
     float v[kPsLanes];
   };
