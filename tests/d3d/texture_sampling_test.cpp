@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -155,6 +156,75 @@ TEST(TextureSampler, MipFilterChoosesTheLevelOfTheFootprint) {
   EXPECT_FLOAT_EQ(sample(1.0f, sampler), 0.0f);
   sampler.mipFilter = D3DTEXF_LINEAR;
   EXPECT_NEAR(sample(0.25f * std::sqrt(2.0f), sampler), 0.5f, 1e-5f);
+}
+
+// The row-at-a-time blends of 32-bit textures (columns that follow each
+// other, columns one aside, scattered columns, rows that differ per sample,
+// spans at the edges) give the texel-by-texel bilinear blend to the bit.
+TEST(TextureSampler, RowBlendsMatchTheTexelByTexelBlend) {
+  constexpr int kWidth = 100, kHeight = 4, kSpan = 64;
+  std::vector<std::uint32_t> texels(kWidth * kHeight);
+  std::uint32_t seed = 12345;
+  for (std::uint32_t& texel : texels) texel = seed = seed * 1664525u + 1013904223u;
+  TextureView texture;
+  texture.format = D3DFMT_A8R8G8B8;
+  texture.fetch = FindTexelFetch(D3DFMT_A8R8G8B8);
+  texture.levelCount = 1;
+  texture.levels[0] = {reinterpret_cast<const std::uint8_t*>(texels.data()), kWidth * 4, kWidth,
+                       kHeight};
+  SamplerSetup sampler;
+  sampler.magFilter = sampler.minFilter = D3DTEXF_LINEAR;
+  sampler.addressU = sampler.addressV = D3DTADDRESS_CLAMP;
+  const auto channel = [&](int x, int y, int k) {
+    const int shift[4] = {16, 8, 0, 24};
+    const std::uint32_t texel = texels[std::clamp(y, 0, kHeight - 1) * kWidth +
+                                       std::clamp(x, 0, kWidth - 1)];
+    return static_cast<float>((texel >> shift[k]) & 0xFF) * (1.0f / 255.0f);
+  };
+  const auto expected = [&](float u, float v, int k) {
+    const float x = u * kWidth - 0.5f, y = v * kHeight - 0.5f;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = std::clamp(x - static_cast<float>(x0), 0.0f, 1.0f);
+    const float fy = std::clamp(y - static_cast<float>(y0), 0.0f, 1.0f);
+    const float a = channel(x0, y0, k), b = channel(x0 + 1, y0, k);
+    const float c = channel(x0, y0 + 1, k), d = channel(x0 + 1, y0 + 1, k);
+    const float top = a + (b - a) * fx;
+    const float bottom = c + (d - c) * fx;
+    return top + (bottom - top) * fy;
+  };
+  struct Case {
+    const char* name;
+    int first;                           // column of the first sample
+    int (*aside)(int i);                 // how far sample i lies from first + i
+    bool rowPerSample;                   // v differs from sample to sample
+  };
+  const Case cases[] = {
+      {"consecutive", 10, [](int) { return 0; }, false},
+      {"one aside", 10, [](int i) { return i % 5 == 1 ? -1 : (i % 7 == 3 ? 1 : 0); }, false},
+      {"scattered", 10, [](int i) { return (i * 7) % 13 - i / 2; }, false},
+      {"left edge", 0, [](int i) { return i % 3 == 1 ? -1 : 0; }, false},
+      {"right edge", kWidth - kSpan - 1, [](int i) { return i % 3 == 1 ? 1 : 0; }, false},
+      {"rows per sample", 10, [](int) { return 0; }, true},
+  };
+  for (const Case& c : cases) {
+    float u[kSpan], v[kSpan];
+    for (int i = 0; i < kSpan; ++i) {
+      const float weight = static_cast<float>(i % 9) / 8.0f;
+      u[i] = (static_cast<float>(c.first + i + c.aside(i)) + 0.5f + weight) / kWidth;
+      v[i] = (c.rowPerSample ? 0.4f + 0.05f * static_cast<float>(i % 20) : 1.3f) / kHeight;
+    }
+    for (const bool readsAlpha : {true, false}) {
+      float out[4][kSpan];
+      float* rows[4] = {out[0], out[1], out[2], out[3]};
+      SampleTexture(&texture, sampler, u, v, kSpan, 0.0f, nullptr, rows, readsAlpha);
+      for (int k = 0; k < (readsAlpha ? 4 : 3); ++k) {
+        for (int i = 0; i < kSpan; ++i) {
+          ASSERT_EQ(out[k][i], expected(u[i], v[i], k))
+              << c.name << ", channel " << k << ", sample " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(TextureSampler, MissingTextureReadsOpaqueBlack) {

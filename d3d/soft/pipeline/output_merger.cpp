@@ -218,10 +218,13 @@ void BlendBySourceAlpha(const DrawState& state, std::uint32_t* row, int count,
           L.bits[k] ? static_cast<float>((old >> L.shift[k]) & Max(8)) * scale : 1.0f;
       float sourceTerm = alphaTerm;
       if (!kOneRow && k != 3) sourceTerm = Saturate(color[k][i]) * alpha;
-      const float blended = Saturate(sourceTerm + target * inverse);
+      // Both terms lie in [0, 1], so saturating the sum only caps it at 1,
+      // and capping the rounded channel at 255 gives the same.
+      const float blended = sourceTerm + target * inverse;
+      const std::uint32_t channel =
+          L.bits[k] ? std::min(ToChannel(blended * static_cast<float>(Max(8))), Max(8)) : Max(8);
       // An absent alpha channel is written as opaque.
-      const float scaled = (L.bits[k] ? blended : 1.0f) * static_cast<float>(Max(8));
-      value |= ToChannel(scaled) << L.shift[k];
+      value |= channel << L.shift[k];
     }
     const std::uint32_t merged = (value & writeBits) | (old & ~writeBits);
     row[i] = alive[i] != 0.0f ? merged : old;

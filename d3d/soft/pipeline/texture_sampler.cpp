@@ -149,28 +149,38 @@ class LevelReader {
   // 32-bit texels can be read a row at a time.
   bool ReadsRows() const { return fast_; }
 
-  // Bilinear blend of `count` samples, each between columns x0[i] and
-  // x0[i] + 1 of rows y0 and y1, weighted fx[i] and rowWeight(i): the same
-  // arithmetic as the texel-by-texel path, in one pass that the compiler
-  // vectorises.
-  // Alpha is left out when nobody reads it.
+  // Bilinear blend of `count` (at most kChunk) samples, each between
+  // columns x0[i] and x0[i] + 1 of rows y0 and y1, weighted fx[i] and
+  // rowWeight(i): the same arithmetic as the texel-by-texel path, in one pass
+  // that the compiler vectorises. Alpha is left out when nobody reads it.
   template <typename RowWeight>
   void BlendRows(const int* x0, int y0, int y1, const float* fx, RowWeight rowWeight, int count,
                  float* const out[4], bool readsAlpha) const {
-    const std::uint32_t* top = RowAt(y0);
-    const std::uint32_t* bottom = RowAt(y1);
     const bool blendsAlpha = readsAlpha && !opaque_;
-    if (Consecutive(x0, count)) {
+    const int first = x0[0];
+    alignas(64) int offset[kChunk];
+    if (ColumnOffsets(x0, count, offset) == 0) {
       // A texture drawn at its own size: the columns follow each other, and
       // plain vector loads replace gathers.
-      const int first = x0[0];
-      const auto column = [first](int i) { return first + i; };
-      if (blendsAlpha) return BlendTaps<4>(top, bottom, column, fx, rowWeight, count, out);
-      BlendTaps<3>(top, bottom, column, fx, rowWeight, count, out);
+      const auto pair = [first](const std::uint32_t* row, int i) {
+        return TexelPair{row[first + i], row[first + i + 1]};
+      };
+      BlendPairs(y0, y1, pair, fx, rowWeight, count, out, blendsAlpha);
+    } else if (NearlyConsecutive(first, offset, count)) {
+      // The same, where rounding moves some samples one column aside: the
+      // texels either side are loaded as well and the right pair chosen.
+      const auto pair = [first, &offset](const std::uint32_t* row, int i) {
+        const int j = first + i;
+        const std::uint32_t before = row[j - 1], at = row[j], next = row[j + 1], after = row[j + 2];
+        const int o = offset[i];
+        return TexelPair{o < 0 ? before : (o > 0 ? next : at), o < 0 ? at : (o > 0 ? after : next)};
+      };
+      BlendPairs(y0, y1, pair, fx, rowWeight, count, out, blendsAlpha);
     } else {
-      const auto column = [x0](int i) { return x0[i]; };
-      if (blendsAlpha) return BlendTaps<4>(top, bottom, column, fx, rowWeight, count, out);
-      BlendTaps<3>(top, bottom, column, fx, rowWeight, count, out);
+      const auto pair = [x0](const std::uint32_t* row, int i) {
+        return TexelPair{row[x0[i]], row[x0[i] + 1]};
+      };
+      BlendPairs(y0, y1, pair, fx, rowWeight, count, out, blendsAlpha);
     }
     if (opaque_) std::fill_n(out[3], count, 1.0f);  // an X8R8G8B8 texture reads as opaque
   }
@@ -179,23 +189,49 @@ class LevelReader {
   float Height() const { return static_cast<float>(level_.height); }
 
  private:
-  static bool Consecutive(const int* x, int count) {
+  struct TexelPair {
+    std::uint32_t left, right;
+  };
+
+  // offset[i]: how far column x[i] lies from x[0] + i. Non-zero when any does.
+  static int ColumnOffsets(const int* x, int count, int* offset) {
     int apart = 0;
-    for (int i = 0; i < count; ++i) apart |= x[i] ^ (x[0] + i);
-    return apart == 0;
+    for (int i = 0; i < count; ++i) {
+      offset[i] = x[i] - (x[0] + i);
+      apart |= offset[i];
+    }
+    return apart;
   }
 
-  // Columns of the i-th sample's left taps from `column(i)`; the first
+  // Whether every column is at most one aside, with the texels either side
+  // of the span's inside the row.
+  bool NearlyConsecutive(int first, const int* offset, int count) const {
+    if (first < 1 || std::int64_t{first} + count + 2 > std::int64_t{level_.width}) return false;
+    int aside = 0;
+    for (int i = 0; i < count; ++i) aside |= static_cast<unsigned>(offset[i] + 1) > 2u ? 1 : 0;
+    return aside == 0;
+  }
+
+  template <typename Pair, typename RowWeight>
+  void BlendPairs(int y0, int y1, Pair pair, const float* fx, RowWeight rowWeight, int count,
+                  float* const out[4], bool blendsAlpha) const {
+    const std::uint32_t* top = RowAt(y0);
+    const std::uint32_t* bottom = RowAt(y1);
+    if (blendsAlpha) return BlendTaps<4>(top, bottom, pair, fx, rowWeight, count, out);
+    BlendTaps<3>(top, bottom, pair, fx, rowWeight, count, out);
+  }
+
+  // The texels of the i-th sample in a row from `pair(row, i)`; the first
   // kChannels of red, green, blue and alpha.
-  template <int kChannels, typename Column, typename RowWeight>
-  static void BlendTaps(const std::uint32_t* top, const std::uint32_t* bottom, Column column,
+  template <int kChannels, typename Pair, typename RowWeight>
+  static void BlendTaps(const std::uint32_t* top, const std::uint32_t* bottom, Pair pair,
                         const float* fx, RowWeight rowWeight, int count, float* const out[4]) {
     constexpr float kScale = 1.0f / 255.0f;
     constexpr int kShift[4] = {16, 8, 0, 24};
     for (int i = 0; i < count; ++i) {
-      const int x = column(i);
-      const std::uint32_t a = top[x], b = top[x + 1];
-      const std::uint32_t c = bottom[x], d = bottom[x + 1];
+      const TexelPair upper = pair(top, i), lower = pair(bottom, i);
+      const std::uint32_t a = upper.left, b = upper.right;
+      const std::uint32_t c = lower.left, d = lower.right;
       for (int k = 0; k < kChannels; ++k) {
         const int shift = kShift[k];
         const float ta = static_cast<float>((a >> shift) & 0xFF) * kScale;
