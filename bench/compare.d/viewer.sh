@@ -9,7 +9,10 @@
 # (max / min), the mean processor time (user + system, all threads), the peak
 # resident memory and the ratios of the mean wall times.
 # LUMAGRID_BASELINE_VIEWER=PATH adds another viewer binary (an older build)
-# to the same runs, for a before-and-after comparison.
+# to the same runs, for a before-and-after comparison. A last row times the
+# first touches of two pictures' worth of fresh memory (what the viewer needs
+# beside its work) with nothing else: on a virtual machine whose host backs
+# fresh memory lazily, its spread is the machine's, and the viewer's follows.
 # Run through bench/compare.sh.
 set -euo pipefail
 
@@ -26,6 +29,7 @@ viewer="$LUMAGRID_BUILD/app/lumagrid"
 
 cc -O2 -o "$work/measure" "$here/common/measure.c"
 cc -O2 -o "$work/photo_like" "$here/common/photo_like.c" -ljpeg -lpng
+cc -O2 -o "$work/first_touch" "$here/common/first_touch.c"
 "$work/photo_like" 6000 4000 "$work/photo.jpg"
 "$work/photo_like" 3840 2160 "$work/photo.png"
 
@@ -102,18 +106,20 @@ for input in photo.jpg photo.png; do
   fi
   names+=("libvips b-w + maplut" "ImageMagick convert")
   commands+=("$work/vips_grey $file" "$convert $file -colorspace Gray -posterize 4 $work/out.png")
+  names+=("first touch of $((2 * picture_mb)) MB (machine)")
+  commands+=("$work/first_touch $((2 * picture_mb))")
   echo "-- $input (${width}x$height, $(($(stat -c %s "$file") / 1024)) KiB;" \
     "4 bytes per pixel: $picture_mb MB), $runs runs each, load: $(cut -d' ' -f1-3 /proc/loadavg)"
   unset LUMAGRID_SNAPSHOT
   measure_in_turns "${commands[@]}"
-  printf '%-28s %9s %9s %9s %7s %9s %8s\n' tool mean_ms min_ms max_ms spread cpu_ms peak_MB
+  printf '%-32s %9s %9s %9s %7s %9s %8s\n' tool mean_ms min_ms max_ms spread cpu_ms peak_MB
   for i in "${!names[@]}"; do
     read -r mean min max peak cpu < <(statistics "$i")
-    printf '%-28s %9.1f %9.1f %9.1f %7.2f %9.1f %8d\n' "${names[$i]}" "$mean" "$min" "$max" \
+    printf '%-32s %9.1f %9.1f %9.1f %7.2f %9.1f %8d\n' "${names[$i]}" "$mean" "$min" "$max" \
       "$(awk -v a="$max" -v b="$min" 'BEGIN { print a / b }')" "$cpu" "$peak"
     echo "$mean $min $max $peak" >"$work/stats.$i"
   done
-  bare=$((${#names[@]} - 3))
+  bare=$((${#names[@]} - 4))
   read -r ours ours_min ours_max ours_peak <"$work/stats.0"
   read -r bare_mean _ <"$work/stats.$bare"
   read -r vips_mean _ <"$work/stats.$((bare + 1))"
