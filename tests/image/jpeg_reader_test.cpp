@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "image/load_image_record.h"
 #include "include/result_codes.h"
@@ -18,6 +22,91 @@ const std::string Corpus = LUMAGRID_CORPUS_DIR;
 HRESULT ReadJpeg(const std::vector<std::uint8_t>& file, ImageRecord& record) {
   record.decodePixels = TRUE;
   return ReadJpegFile(record, file.data(), static_cast<UINT>(file.size()));
+}
+
+// A photo-like picture (gradients, edges and noise) as a quality-90 4:2:0
+// JPEG, with a restart marker every `restartRows` rows of blocks (0: none).
+std::vector<std::uint8_t> EncodePhotoLike(JDIMENSION width, JDIMENSION height, int restartRows) {
+  jpeg_compress_struct encoder;
+  jpeg_error_mgr errors;
+  encoder.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&encoder);
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&encoder, &bytes, &size);
+  encoder.image_width = width;
+  encoder.image_height = height;
+  encoder.input_components = 3;
+  encoder.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&encoder);
+  jpeg_set_quality(&encoder, 90, TRUE);
+  encoder.restart_in_rows = restartRows;
+  jpeg_start_compress(&encoder, TRUE);
+  std::vector<JSAMPLE> row(std::size_t{width} * 3);
+  std::uint32_t noise = 1;
+  while (encoder.next_scanline < height) {
+    const JDIMENSION y = encoder.next_scanline;
+    for (JDIMENSION x = 0; x < width; ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      const bool edge = (x / 97 + y / 61) % 2 == 0;
+      row[3 * x] = static_cast<JSAMPLE>((x * 255 / width + (noise >> 28)) & 0xFF);
+      row[3 * x + 1] = static_cast<JSAMPLE>(edge ? 200 - y % 50 : 40 + (noise >> 26));
+      row[3 * x + 2] = static_cast<JSAMPLE>((y * 255 / height) ^ (edge ? 0x55 : 0));
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&encoder, rows, 1);
+  }
+  jpeg_finish_compress(&encoder);
+  jpeg_destroy_compress(&encoder);
+  std::vector<std::uint8_t> file(bytes, bytes + size);
+  std::free(bytes);
+  return file;
+}
+
+// The library's own decode in one pass, as the reader lays colour out:
+// blue, green, red and a zero byte.
+std::vector<std::uint8_t> DecodeInOnePass(const std::vector<std::uint8_t>& file) {
+  jpeg_decompress_struct decoder;
+  jpeg_error_mgr errors;
+  decoder.err = jpeg_std_error(&errors);
+  errors.emit_message = [](j_common_ptr, int) {};
+  jpeg_create_decompress(&decoder);
+  jpeg_mem_src(&decoder, file.data(), file.size());
+  jpeg_read_header(&decoder, TRUE);
+  decoder.out_color_space = JCS_EXT_BGRX;
+  jpeg_start_decompress(&decoder);
+  const std::size_t pitch = std::size_t{decoder.output_width} * 4;
+  std::vector<std::uint8_t> pixels(pitch * decoder.output_height);
+  while (decoder.output_scanline < decoder.output_height) {
+    JSAMPROW rows[1] = {pixels.data() + pitch * decoder.output_scanline};
+    jpeg_read_scanlines(&decoder, rows, 1);
+  }
+  jpeg_finish_decompress(&decoder);
+  jpeg_destroy_decompress(&decoder);
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
+  return pixels;
+}
+
+// Large pictures decode on two threads, the second starting part way down
+// by skipping rows: every byte is the single decode's, whatever the row of
+// the split falls on (a height that is no multiple of the block rows,
+// restart markers, a file cut short).
+TEST(JpegReader, PictureDecodedOnTwoThreadsIsTheOnePassPicture) {
+  struct Case {
+    const char* name;
+    int restartRows;
+    bool truncated;
+  };
+  const Case cases[] = {{"plain", 0, false}, {"restart markers", 2, false}, {"cut short", 0, true}};
+  for (const Case& c : cases) {
+    auto file = EncodePhotoLike(2600, 1701, c.restartRows);
+    if (c.truncated) file.resize(file.size() * 9 / 10);
+    ImageRecord record;
+    ASSERT_EQ(ReadJpeg(file, record), S_OK) << c.name;
+    const std::vector<std::uint8_t> expected = DecodeInOnePass(file);
+    ASSERT_EQ(std::size_t{record.rowPitch} * record.height, expected.size()) << c.name;
+    EXPECT_EQ(std::memcmp(record.pixels, expected.data(), expected.size()), 0) << c.name;
+  }
 }
 
 TEST(JpegReader, ColourBecomesX8R8G8B8WithAZeroTopByte) {
