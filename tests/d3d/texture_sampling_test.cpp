@@ -177,8 +177,8 @@ TEST(TextureSampler, RowBlendsMatchTheTexelByTexelBlend) {
   sampler.addressU = sampler.addressV = D3DTADDRESS_CLAMP;
   const auto channel = [&](int x, int y, int k) {
     const int shift[4] = {16, 8, 0, 24};
-    const std::uint32_t texel = texels[std::clamp(y, 0, kHeight - 1) * kWidth +
-                                       std::clamp(x, 0, kWidth - 1)];
+    const std::uint32_t texel =
+        texels[std::clamp(y, 0, kHeight - 1) * kWidth + std::clamp(x, 0, kWidth - 1)];
     return static_cast<float>((texel >> shift[k]) & 0xFF) * (1.0f / 255.0f);
   };
   const auto expected = [&](float u, float v, int k) {
@@ -194,9 +194,9 @@ TEST(TextureSampler, RowBlendsMatchTheTexelByTexelBlend) {
   };
   struct Case {
     const char* name;
-    int first;                           // column of the first sample
-    int (*aside)(int i);                 // how far sample i lies from first + i
-    bool rowPerSample;                   // v differs from sample to sample
+    int first;            // column of the first sample
+    int (*aside)(int i);  // how far sample i lies from first + i
+    bool rowPerSample;    // v differs from sample to sample
   };
   const Case cases[] = {
       {"consecutive", 10, [](int) { return 0; }, false},

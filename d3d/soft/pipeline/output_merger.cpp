@@ -35,11 +35,9 @@ constexpr std::uint32_t Max(int bits) {
   return (1u << bits) - 1;
 }
 
-// Clamps to [0, 1]; NaN becomes 0. Written as a maximum then a minimum,
-// which the compiler turns into one vector instruction each.
+// Clamps to [0, 1]; NaN becomes 0.
 float Saturate(float v) {
-  const float above = v > 0.0f ? v : 0.0f;
-  return above < 1.0f ? above : 1.0f;
+  return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
 // A saturated channel scaled to its maximum, rounded. The value is in

@@ -204,7 +204,7 @@ class LevelReader {
   }
 
   // Whether every column is at most one aside, with the texels either side
-  // of the span's inside the row.
+  // of the span inside the row.
   bool NearlyConsecutive(int first, const int* offset, int count) const {
     if (first < 1 || std::int64_t{first} + count + 2 > std::int64_t{level_.width}) return false;
     int aside = 0;
@@ -330,7 +330,8 @@ bool SampleOneRowSpan(const LevelReader& reader, const float* v, int count, Line
   float fy = 0.0f;
   reader.RowTaps(v, 1, &y0, &y1, &fy);
   if (reader.ReadsRows() && y0 >= 0 && y1 >= 0 && OnNeighbourColumns(taps, count)) {
-    reader.BlendRows(taps.x0, y0, y1, taps.fx, [fy](int) { return fy; }, count, out, readsAlpha);
+    reader.BlendRows(
+        taps.x0, y0, y1, taps.fx, [fy](int) { return fy; }, count, out, readsAlpha);
     return true;
   }
   std::fill_n(taps.y0, count, y0);
@@ -353,8 +354,9 @@ void SampleLinear(const LevelReader& reader, const float* u, const float* v, int
     }
     if (reader.ReadsRows() && OnTwoRows(taps, n)) {
       const float* fy = taps.fy;
-      reader.BlendRows(taps.x0, taps.y0[0], taps.y1[0], taps.fx, [fy](int i) { return fy[i]; },
-                       n, chunkOut, readsAlpha);
+      reader.BlendRows(
+          taps.x0, taps.y0[0], taps.y1[0], taps.fx, [fy](int i) { return fy[i]; }, n, chunkOut,
+          readsAlpha);
     } else {
       SampleLinearTaps(reader, taps, n, chunkOut);
     }

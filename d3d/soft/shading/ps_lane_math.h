@@ -39,11 +39,9 @@ inline float Modified(PsModifier modifier, float x) {
   }
 }
 
-// Clamps to [0, 1]; NaN becomes 0. Written as a maximum then a minimum,
-// which the compiler turns into one vector instruction each.
+// Clamps to [0, 1]; NaN becomes 0.
 inline float Saturated(float x) {
-  const float above = x > 0.0f ? x : 0.0f;
-  return above < 1.0f ? above : 1.0f;
+  return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
 }
 
 }  // namespace d3dsoft::ps_lane

@@ -165,7 +165,8 @@ float Evaluate(Work work, const float* x) {
 }
 
 void RunWork(Work work, float* out, int count, const std::array<const float*, 8>& in) {
-  if (count == kPsLanes) return Dispatch(work, [&]<Work W>() { Lanes<W, kPsLanes>(out, count, in); });
+  if (count == kPsLanes)
+    return Dispatch(work, [&]<Work W>() { Lanes<W, kPsLanes>(out, count, in); });
   Dispatch(work, [&]<Work W>() { Lanes<W, 0>(out, count, in); });
 }
 
