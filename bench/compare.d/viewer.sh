@@ -9,10 +9,12 @@
 # (max / min), the mean processor time (user + system, all threads), the peak
 # resident memory and the ratios of the mean wall times.
 # LUMAGRID_BASELINE_VIEWER=PATH adds another viewer binary (an older build)
-# to the same runs, for a before-and-after comparison. A last row times the
+# to the same runs, for a before-and-after comparison. A row times the
 # first touches of two pictures' worth of fresh memory (what the viewer needs
 # beside its work) with nothing else: on a virtual machine whose host backs
 # fresh memory lazily, its spread is the machine's, and the viewer's follows.
+# It runs before ImageMagick, so that the viewer's turn still follows
+# ImageMagick's as before and inherits the same freed memory.
 # Run through bench/compare.sh.
 set -euo pipefail
 
@@ -104,10 +106,10 @@ for input in photo.jpg photo.png; do
     names+=("libpng reader (one decode)")
     commands+=("$work/png_read $file")
   fi
-  names+=("libvips b-w + maplut" "ImageMagick convert")
-  commands+=("$work/vips_grey $file" "$convert $file -colorspace Gray -posterize 4 $work/out.png")
-  names+=("first touch of $((2 * picture_mb)) MB (machine)")
-  commands+=("$work/first_touch $((2 * picture_mb))")
+  names+=("libvips b-w + maplut" "first touch of $((2 * picture_mb)) MB (machine)")
+  commands+=("$work/vips_grey $file" "$work/first_touch $((2 * picture_mb))")
+  names+=("ImageMagick convert")
+  commands+=("$convert $file -colorspace Gray -posterize 4 $work/out.png")
   echo "-- $input (${width}x$height, $(($(stat -c %s "$file") / 1024)) KiB;" \
     "4 bytes per pixel: $picture_mb MB), $runs runs each, load: $(cut -d' ' -f1-3 /proc/loadavg)"
   unset LUMAGRID_SNAPSHOT
@@ -123,7 +125,7 @@ for input in photo.jpg photo.png; do
   read -r ours ours_min ours_max ours_peak <"$work/stats.0"
   read -r bare_mean _ <"$work/stats.$bare"
   read -r vips_mean _ <"$work/stats.$((bare + 1))"
-  read -r magick_mean _ <"$work/stats.$((bare + 2))"
+  read -r magick_mean _ <"$work/stats.$((bare + 3))"
   bare_target=$([[ $input == *.jpg ]] && echo 2.0 || echo 1.6)
   awk -v o="$ours" -v b="$bare_mean" -v v="$vips_mean" -v m="$magick_mean" -v t="$bare_target" \
     -v mem="$ours_peak" -v pic="$picture_mb" -v lo="$ours_min" -v hi="$ours_max" 'BEGIN {
