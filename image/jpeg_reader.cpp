@@ -48,15 +48,13 @@ void SetUpErrors(JpegDecode& state) {
   state.errors.headerRead = false;
 }
 
-// Reads the header and chooses the arithmetic; the caller has set the
-// return point for errors.
+// The caller has set the return point for errors.
 void ReadHeader(JpegDecode& state, const BYTE* bytes, UINT count) {
   jpeg_decompress_struct& decoder = state.decoder;
   jpeg_create_decompress(&decoder);
   UseJpegMemorySource(&decoder, bytes, count);
   jpeg_read_header(&decoder, TRUE);
   state.errors.headerRead = true;
-  if (!MmxAvailable()) decoder.dct_method = JDCT_IFAST;
 }
 
 // Grey stays one byte per pixel; colour is decoded straight into 32-bit
@@ -128,10 +126,11 @@ JDIMENSION SplitRow(const jpeg_decompress_struct& decoder) {
 }
 
 // The rows from `first` down, decoded by a decoder of its own on the calling
-// thread. Runs between its return point and the library calls: no objects
-// with destructors live here, so the jump back leaves nothing undone.
+// thread with the upper rows' transform. Runs between its return point and
+// the library calls: no objects with destructors live here, so the jump back
+// leaves nothing undone.
 HRESULT DecodeLowerRows(const BYTE* bytes, UINT count, const ImageRecord& record, BYTE* buffer,
-                        JDIMENSION first) {
+                        JDIMENSION first, J_DCT_METHOD transform) {
   JpegDecode state = {};
   jpeg_decompress_struct& decoder = state.decoder;
   SetUpErrors(state);
@@ -140,6 +139,7 @@ HRESULT DecodeLowerRows(const BYTE* bytes, UINT count, const ImageRecord& record
     return E_FAIL;
   }
   ReadHeader(state, bytes, count);
+  decoder.dct_method = transform;
   if (record.format == D3DFMT_X8R8G8B8) decoder.out_color_space = JCS_EXT_BGRX;
   jpeg_start_decompress(&decoder);
   jpeg_skip_scanlines(&decoder, first);
@@ -152,10 +152,11 @@ HRESULT DecodeLowerRows(const BYTE* bytes, UINT count, const ImageRecord& record
 // Starts decoding the rows from `split` down on another thread; false when
 // no thread is to be had.
 bool StartLowerRows(std::thread& lower, HRESULT& result, const BYTE* bytes, UINT count,
-                    const ImageRecord& record, BYTE* buffer, JDIMENSION split) {
+                    const ImageRecord& record, JDIMENSION split, J_DCT_METHOD transform) {
+  auto* buffer = const_cast<BYTE*>(record.pixels);
   try {
-    lower = std::thread([&result, bytes, count, &record, buffer, split] {
-      result = DecodeLowerRows(bytes, count, record, buffer, split);
+    lower = std::thread([&result, bytes, count, &record, buffer, split, transform] {
+      result = DecodeLowerRows(bytes, count, record, buffer, split, transform);
     });
     return true;
   } catch (const std::system_error&) {
@@ -178,6 +179,7 @@ HRESULT BeginDecode(JpegDecode& state, ImageRecord& record, const BYTE* bytes, U
     return E_FAIL;
   }
   ReadHeader(state, bytes, count);
+  if (!MmxAvailable()) decoder.dct_method = JDCT_IFAST;
   const HRESULT output = ChooseOutput(decoder, record);
   if (FAILED(output) || !record.decodePixels) {
     jpeg_destroy_decompress(&decoder);
@@ -221,7 +223,7 @@ HRESULT ReadJpegFile(ImageRecord& record, const BYTE* bytes, UINT count) {
   std::thread lower;
   HRESULT lowerRows = S_OK;
   const bool shared = split < height && StartLowerRows(lower, lowerRows, bytes, count, record,
-                                                       const_cast<BYTE*>(record.pixels), split);
+                                                       split, state.decoder.dct_method);
   const HRESULT upperRows = EndDecode(state, record, shared ? split : height);
   if (shared) lower.join();
   return FAILED(upperRows) ? upperRows : lowerRows;
