@@ -196,22 +196,26 @@ TEST(TextureSampler, RowBlendsMatchTheTexelByTexelBlend) {
     const char* name;
     int first;            // column of the first sample
     int (*aside)(int i);  // how far sample i lies from first + i
-    bool rowPerSample;    // v differs from sample to sample
+    float (*row)(int i);  // v of sample i, in texels
   };
+  const auto betweenRows = [](int) { return 1.3f; };
   const Case cases[] = {
-      {"consecutive", 10, [](int) { return 0; }, false},
-      {"one aside", 10, [](int i) { return i % 5 == 1 ? -1 : (i % 7 == 3 ? 1 : 0); }, false},
-      {"scattered", 10, [](int i) { return (i * 7) % 13 - i / 2; }, false},
-      {"left edge", 0, [](int i) { return i % 3 == 1 ? -1 : 0; }, false},
-      {"right edge", kWidth - kSpan - 1, [](int i) { return i % 3 == 1 ? 1 : 0; }, false},
-      {"rows per sample", 10, [](int) { return 0; }, true},
+      {"consecutive", 10, [](int) { return 0; }, betweenRows},
+      {"one aside", 10, [](int i) { return i % 5 == 1 ? -1 : (i % 7 == 3 ? 1 : 0); }, betweenRows},
+      {"scattered", 10, [](int i) { return (i * 7) % 13 - i / 2; }, betweenRows},
+      {"left edge", 0, [](int i) { return i % 3 == 1 ? -1 : 0; }, betweenRows},
+      {"right edge", kWidth - kSpan - 1, [](int i) { return i % 3 == 1 ? 1 : 0; }, betweenRows},
+      {"rows per sample", 10, [](int) { return 0; },
+       [](int i) { return 0.4f + 0.05f * static_cast<float>(i % 20); }},
+      {"on a row's centres", 10, [](int i) { return i % 5 == 1 ? -1 : 0; },
+       [](int) { return 2.5f; }},
   };
   for (const Case& c : cases) {
     float u[kSpan], v[kSpan];
     for (int i = 0; i < kSpan; ++i) {
       const float weight = static_cast<float>(i % 9) / 8.0f;
       u[i] = (static_cast<float>(c.first + i + c.aside(i)) + 0.5f + weight) / kWidth;
-      v[i] = (c.rowPerSample ? 0.4f + 0.05f * static_cast<float>(i % 20) : 1.3f) / kHeight;
+      v[i] = c.row(i) / kHeight;
     }
     for (const bool readsAlpha : {true, false}) {
       float out[4][kSpan];

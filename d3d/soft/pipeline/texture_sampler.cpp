@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace d3dsoft {
 
@@ -103,6 +104,13 @@ constexpr int kChunk = 64;
 
 struct Texel {
   float c[4];
+};
+
+// The row weight of samples that lie on their top row: the bottom row,
+// weighted 0, changes nothing (upper + (lower - upper) * 0 is upper for the
+// finite, non-negative values blended here), so it is not read at all.
+struct OnTopRow {
+  float operator()(int) const { return 0.0f; }
 };
 
 // Reads one addressed texel of a level.
@@ -228,19 +236,24 @@ class LevelReader {
                         const float* fx, RowWeight rowWeight, int count, float* const out[4]) {
     constexpr float kScale = 1.0f / 255.0f;
     constexpr int kShift[4] = {16, 8, 0, 24};
+    const auto channel = [kScale](std::uint32_t texel, int shift) {
+      return static_cast<float>((texel >> shift) & 0xFF) * kScale;
+    };
     for (int i = 0; i < count; ++i) {
-      const TexelPair upper = pair(top, i), lower = pair(bottom, i);
-      const std::uint32_t a = upper.left, b = upper.right;
-      const std::uint32_t c = lower.left, d = lower.right;
+      const TexelPair upperPair = pair(top, i);
       for (int k = 0; k < kChannels; ++k) {
-        const int shift = kShift[k];
-        const float ta = static_cast<float>((a >> shift) & 0xFF) * kScale;
-        const float tb = static_cast<float>((b >> shift) & 0xFF) * kScale;
-        const float tc = static_cast<float>((c >> shift) & 0xFF) * kScale;
-        const float td = static_cast<float>((d >> shift) & 0xFF) * kScale;
+        const float ta = channel(upperPair.left, kShift[k]);
+        const float tb = channel(upperPair.right, kShift[k]);
         const float upper = ta + (tb - ta) * fx[i];
-        const float lower = tc + (td - tc) * fx[i];
-        out[k][i] = upper + (lower - upper) * rowWeight(i);
+        if constexpr (std::is_same_v<RowWeight, OnTopRow>) {
+          out[k][i] = upper;
+        } else {
+          const TexelPair lowerPair = pair(bottom, i);
+          const float tc = channel(lowerPair.left, kShift[k]);
+          const float td = channel(lowerPair.right, kShift[k]);
+          const float lower = tc + (td - tc) * fx[i];
+          out[k][i] = upper + (lower - upper) * rowWeight(i);
+        }
       }
     }
   }
@@ -330,8 +343,12 @@ bool SampleOneRowSpan(const LevelReader& reader, const float* v, int count, Line
   float fy = 0.0f;
   reader.RowTaps(v, 1, &y0, &y1, &fy);
   if (reader.ReadsRows() && y0 >= 0 && y1 >= 0 && OnNeighbourColumns(taps, count)) {
-    reader.BlendRows(
-        taps.x0, y0, y1, taps.fx, [fy](int) { return fy; }, count, out, readsAlpha);
+    if (fy == 0.0f) {
+      reader.BlendRows(taps.x0, y0, y1, taps.fx, OnTopRow{}, count, out, readsAlpha);
+    } else {
+      reader.BlendRows(
+          taps.x0, y0, y1, taps.fx, [fy](int) { return fy; }, count, out, readsAlpha);
+    }
     return true;
   }
   std::fill_n(taps.y0, count, y0);
