@@ -5,7 +5,10 @@
 # for the same four-level picture: libvips (colourspace b-w, then maplut) and
 # ImageMagick (-colorspace Gray -posterize 4). Every tool runs LUMAGRID_RUNS
 # times (default 10), the tools taking turns so that a change in the machine's
-# load falls on all of them; prints mean, min and max wall time, the spread
+# load falls on all of them, each round starting one tool later than the last
+# so that no tool always runs after the same one (a tool inherits the memory
+# its predecessor freed, which on a virtual machine may be slow to touch
+# again); prints mean, min and max wall time, the spread
 # (max / min), the mean processor time (user + system, all threads), the peak
 # resident memory and the ratios of the mean wall times.
 # LUMAGRID_BASELINE_VIEWER=PATH adds another viewer binary (an older build)
@@ -13,8 +16,6 @@
 # first touches of two pictures' worth of fresh memory (what the viewer needs
 # beside its work) with nothing else: on a virtual machine whose host backs
 # fresh memory lazily, its spread is the machine's, and the viewer's follows.
-# It runs before ImageMagick, so that the viewer's turn still follows
-# ImageMagick's as before and inherits the same freed memory.
 # Run through bench/compare.sh.
 set -euo pipefail
 
@@ -62,18 +63,18 @@ vips colourspace "\$1" "$work/bw.v" b-w && vips maplut "$work/bw.v" "$work/out.v
 SH
 chmod +x "$work/vips_grey"
 
-# Runs every tool `runs` times in turns; tool i's "wall_ms peak_kb cpu_ms" lines go
-# to $work/times.i. Arguments: one quoted command per tool.
+# Runs every tool `runs` times in turns, round r starting with tool r mod the
+# number of tools; tool i's "wall_ms peak_kb cpu_ms" lines go to
+# $work/times.i. Arguments: one quoted command per tool.
 measure_in_turns() {
-  local run i
-  for i in $(seq 0 $(($# - 1))); do : >"$work/times.$i"; done
-  for run in $(seq "$runs"); do
-    i=0
-    for command in "$@"; do
-      read -r -a argv <<<"$command"
-      "$work/measure" "${argv[@]}" >/dev/null 2>"$work/last" || echo "failed: $command" >&2
+  local commands=("$@") count=$# run step i
+  for i in $(seq 0 $((count - 1))); do : >"$work/times.$i"; done
+  for run in $(seq 0 $((runs - 1))); do
+    for step in $(seq 0 $((count - 1))); do
+      i=$(((run + step) % count))
+      read -r -a argv <<<"${commands[$i]}"
+      "$work/measure" "${argv[@]}" >/dev/null 2>"$work/last" || echo "failed: ${commands[$i]}" >&2
       tail -n 1 "$work/last" | awk '{ print $2, $3, $1 }' >>"$work/times.$i"
-      i=$((i + 1))
     done
   done
 }
