@@ -5,10 +5,11 @@
 # for the same four-level picture: libvips (colourspace b-w, then maplut) and
 # ImageMagick (-colorspace Gray -posterize 4). Every tool runs LUMAGRID_RUNS
 # times (default 10), the tools taking turns so that a change in the machine's
-# load falls on all of them, each round starting one tool later than the last
-# so that no tool always runs after the same one (a tool inherits the memory
-# its predecessor freed, which on a virtual machine may be slow to touch
-# again); prints mean, min and max wall time, the spread
+# load falls on all of them, in an order shuffled afresh each round (the same
+# orders every time the script runs) so that no tool always runs after the
+# same one: a tool inherits the memory its predecessor freed, which on a
+# virtual machine may be slow to touch again. Prints mean, min and max wall
+# time, the spread
 # (max / min), the mean processor time (user + system, all threads), the peak
 # resident memory and the ratios of the mean wall times.
 # LUMAGRID_BASELINE_VIEWER=PATH adds another viewer binary (an older build)
@@ -63,15 +64,22 @@ vips colourspace "\$1" "$work/bw.v" b-w && vips maplut "$work/bw.v" "$work/out.v
 SH
 chmod +x "$work/vips_grey"
 
-# Runs every tool `runs` times in turns, round r starting with tool r mod the
-# number of tools; tool i's "wall_ms peak_kb cpu_ms" lines go to
-# $work/times.i. Arguments: one quoted command per tool.
+# The numbers 0 to $1 - 1 in an order fixed by the seed $2.
+shuffled() {
+  awk -v n="$1" -v seed="$2" 'BEGIN {
+    srand(seed); for (i = 0; i < n; i++) order[i] = i
+    for (i = n - 1; i > 0; i--) { j = int(rand() * (i + 1)); t = order[i]; order[i] = order[j]; order[j] = t }
+    for (i = 0; i < n; i++) print order[i] }'
+}
+
+# Runs every tool `runs` times in turns, each round in its own shuffled order;
+# tool i's "wall_ms peak_kb cpu_ms" lines go to $work/times.i. Arguments: one
+# quoted command per tool.
 measure_in_turns() {
-  local commands=("$@") count=$# run step i
+  local commands=("$@") count=$# run i
   for i in $(seq 0 $((count - 1))); do : >"$work/times.$i"; done
-  for run in $(seq 0 $((runs - 1))); do
-    for step in $(seq 0 $((count - 1))); do
-      i=$(((run + step) % count))
+  for run in $(seq "$runs"); do
+    for i in $(shuffled "$count" "$run"); do
       read -r -a argv <<<"${commands[$i]}"
       "$work/measure" "${argv[@]}" >/dev/null 2>"$work/last" || echo "failed: ${commands[$i]}" >&2
       tail -n 1 "$work/last" | awk '{ print $2, $3, $1 }' >>"$work/times.$i"
