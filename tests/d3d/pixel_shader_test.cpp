@@ -253,8 +253,8 @@ std::vector<std::uint32_t> RunPhotoSpans(const Tokens& tokens, const float (*con
   for (int span = 0; span < 8; ++span) {
     const int count = span == 7 ? 37 : kPsLanes;
     for (int i = 0; i < count; ++i) {
-      const auto noise = static_cast<std::uint32_t>((span * 64 + i) * 2654435761u);
-      const float t0[4] = {(static_cast<float>(span * 64 + i) + 0.5f) / 1000.0f,
+      const auto noise = static_cast<std::uint32_t>((span * kPsLanes + i) * 2654435761u);
+      const float t0[4] = {(static_cast<float>(span * kPsLanes + i) + 0.5f) / 1000.0f,
                            static_cast<float>(span * 37 % 100) / 100.0f, 0.0f, 1.0f};
       const float v0[4] = {static_cast<float>(noise >> 24) / 255.0f,
                            static_cast<float>((noise >> 16) & 255) / 255.0f - 0.25f,
@@ -323,7 +323,7 @@ TEST(PixelShader, SpanKernelComputesTheInterpretersBits) {
   for (const auto& program : programs) {
     const std::vector<std::uint32_t> compiled =
         RunPhotoSpans(program.tokens, program.constants, false);
-    EXPECT_EQ(compiled.size(), (7u * 64 + 37) * 4) << program.name;
+    EXPECT_EQ(compiled.size(), (7u * kPsLanes + 37) * 4) << program.name;
     EXPECT_EQ(compiled, RunPhotoSpans(program.tokens, program.constants, true)) << program.name;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "d3d/soft/shading/ps_machine.h"
+
 namespace d3dsoft {
 
 namespace {
@@ -105,8 +107,8 @@ void CombineStage0(const DrawState& state, const float* const diffuse[4],
     }
     return;
   }
-  alignas(64) float scratchA[64];
-  alignas(64) float scratchB[64];
+  alignas(64) float scratchA[kPsLanes];
+  alignas(64) float scratchB[kPsLanes];
   for (int k = 0; k < 4; ++k) {
     const bool alpha = k == 3;
     const DWORD op = alpha ? state.alphaOp : state.colorOp;

@@ -10,8 +10,8 @@ namespace d3dsoft {
 // True when the stage reads its texture (so the span must be sampled).
 bool StageReadsTexture(const DrawState& state);
 
-// diffuse, texture and out hold 4 rows (r, g, b, a) of `count` values; out
-// may not alias the inputs.
+// diffuse, texture and out hold 4 rows (r, g, b, a) of `count` (at most
+// kPsLanes) values; out may not alias the inputs.
 void CombineStage0(const DrawState& state, const float* const diffuse[4],
                    const float* const texture[4], float* const out[4], int count);
 

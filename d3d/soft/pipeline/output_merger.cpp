@@ -6,12 +6,13 @@
 #include "d3d/format_descriptor.h"
 #include "d3d/soft/pipeline/compare_function.h"
 #include "d3d/soft/pipeline/depth_test.h"
+#include "d3d/soft/shading/ps_machine.h"
 
 namespace d3dsoft {
 
 namespace {
 
-constexpr int kMaxSpan = 64;
+constexpr int kMaxSpan = kPsLanes;
 
 // Bit layout of a render target pixel (r, g, b, a); a channel of width 0 is
 // absent and reads as 1.

@@ -8,7 +8,7 @@
 
 namespace d3dsoft {
 
-// color: rows r, g, b, a of `count` (at most 64) shaded values, clamped here
+// color: rows r, g, b, a of `count` (at most kPsLanes) shaded values, clamped here
 // to [0, 1] (read only; several channels may share one row); alive: 0 for
 // pixels a shader cancelled, 1 otherwise; z: the pixels' depths (read only
 // when the depth test is on). The span starts at (x, y) and lies inside the
