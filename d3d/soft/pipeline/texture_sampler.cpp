@@ -236,7 +236,7 @@ class LevelReader {
                         const float* fx, RowWeight rowWeight, int count, float* const out[4]) {
     constexpr float kScale = 1.0f / 255.0f;
     constexpr int kShift[4] = {16, 8, 0, 24};
-    const auto channel = [kScale](std::uint32_t texel, int shift) {
+    const auto channel = [](std::uint32_t texel, int shift) {
       return static_cast<float>((texel >> shift) & 0xFF) * kScale;
     };
     for (int i = 0; i < count; ++i) {
